@@ -1,0 +1,77 @@
+#include <algorithm>
+
+#include "command.h"
+#include "core/errors.h"
+
+namespace nimbo::cli {
+
+std::vector<Command>& commands() {
+    static std::vector<Command> list;
+    return list;
+}
+
+std::optional<std::string> Arguments::option(const std::string& name) {
+    for (size_t i = 0; i < args_.size(); ++i) {
+        if (args_[i] == name) {
+            if (i + 1 >= args_.size()) throw UsageError("a opção " + name + " precisa de um valor");
+            std::string v = args_[i + 1];
+            args_.erase(args_.begin() + static_cast<long>(i),
+                        args_.begin() + static_cast<long>(i) + 2);
+            return v;
+        }
+        if (args_[i].rfind(name + "=", 0) == 0) {
+            std::string v = args_[i].substr(name.size() + 1);
+            args_.erase(args_.begin() + static_cast<long>(i));
+            return v;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Arguments::required(const std::string& name) {
+    auto v = option(name);
+    if (!v) throw UsageError("falta a opção " + name);
+    return *v;
+}
+
+bool Arguments::flag(const std::string& name) {
+    auto it = std::find(args_.begin(), args_.end(), name);
+    if (it == args_.end()) return false;
+    args_.erase(it);
+    return true;
+}
+
+std::vector<std::string> Arguments::positional() {
+    std::vector<std::string> out;
+    for (const auto& a : args_) {
+        if (a.size() > 1 && a[0] == '-') throw UsageError("opção desconhecida: " + a);
+        out.push_back(a);
+    }
+    args_.clear();
+    return out;
+}
+
+void Arguments::finish() {
+    if (!args_.empty()) throw UsageError("argumento inesperado: " + args_.front());
+}
+
+DateTime parseDateOption(const std::string& option, const std::string& text) {
+    auto d = DateTime::fromShortDate(text);
+    if (!d || d->hasTime()) throw UsageError(option + " espera uma data DD/MM/AAAA: " + text);
+    return *d;
+}
+
+long long parseIntegerOption(const std::string& option, const std::string& text) {
+    size_t used = 0;
+    long long v = 0;
+    try {
+        v = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size())
+        throw UsageError(option + " espera um número inteiro: " + text);
+    return v;
+}
+
+}  // namespace nimbo::cli

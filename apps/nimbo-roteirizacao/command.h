@@ -1,0 +1,83 @@
+#pragma once
+// Subcommands of the batch command. Each lives in its own cmd_*.cpp and registers itself
+// with NIMBO_COMMAND; main() parses the common options, opens the database when the
+// subcommand needs it, and maps the outcome to the exit code.
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console_dialogs.h"
+#include "data/U_Datamodule_Library.h"
+
+namespace nimbo::cli {
+
+// Exit codes.
+constexpr int kDone = 0, kStopped = 1, kFailed = 2, kUsage = 64;
+
+// Wrong use of the command line; the text says what is wrong.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The subcommand's own arguments, consumed as they are read.
+class Arguments {
+  public:
+    explicit Arguments(std::vector<std::string> args) : args_(std::move(args)) {}
+    // "--name VALUE"; empty when absent. Throws UsageError when the value is missing.
+    std::optional<std::string> option(const std::string& name);
+    std::string required(const std::string& name);
+    bool flag(const std::string& name);
+    // Remaining positional arguments; throws UsageError on an unknown option.
+    std::vector<std::string> positional();
+    // Throws UsageError when anything is left over.
+    void finish();
+
+  private:
+    std::vector<std::string> args_;
+};
+
+struct Context {
+    Arguments args;
+    ConsoleDialogs& dialogs;
+    std::ostream& out;
+    bool yes = false;
+    // Set when the subcommand needs the database: the library's data module, connected.
+    data::TDataModule_Library* module = nullptr;
+    // Where the database is, as the common options said (for subcommands that create one).
+    std::string dbFolder;
+    std::string pgConninfo;
+
+    data::Database& db() { return module->Database1; }
+};
+
+struct Command {
+    const char* name;
+    const char* usage;    // arguments after the name
+    const char* summary;  // one line
+    bool needsDatabase;
+    int (*run)(Context&);
+};
+
+std::vector<Command>& commands();
+struct Registrar {
+    explicit Registrar(Command c) { commands().push_back(c); }
+};
+
+// Parses "dd/mm/yyyy"; throws UsageError naming the option otherwise.
+DateTime parseDateOption(const std::string& option, const std::string& text);
+// Parses a whole number; throws UsageError naming the option otherwise.
+long long parseIntegerOption(const std::string& option, const std::string& text);
+
+}  // namespace nimbo::cli
+
+#define NIMBO_COMMAND_CONCAT2(a, b) a##b
+#define NIMBO_COMMAND_CONCAT(a, b) NIMBO_COMMAND_CONCAT2(a, b)
+#define NIMBO_COMMAND(...)                                                               \
+    static const ::nimbo::cli::Registrar NIMBO_COMMAND_CONCAT(nimboCommand_, __LINE__) { \
+        ::nimbo::cli::Command {                                                          \
+            __VA_ARGS__                                                                  \
+        }                                                                                \
+    }

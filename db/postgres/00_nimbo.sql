@@ -1,0 +1,100 @@
+-- Schema NIMBO: objects shared by the whole ERP, and the functions the library calls
+-- without schema prefix (one SQL text serves both backends).
+SET client_min_messages = warning;
+CREATE SCHEMA IF NOT EXISTS nimbo;
+CREATE SCHEMA IF NOT EXISTS nimbo_ven;
+CREATE SCHEMA IF NOT EXISTS nimbo_fin;
+CREATE SCHEMA IF NOT EXISTS nimbo_fis;
+CREATE SCHEMA IF NOT EXISTS nimbo_mat;
+CREATE SCHEMA IF NOT EXISTS nimbo_fro;
+CREATE SCHEMA IF NOT EXISTS nimbo_rh;
+CREATE SCHEMA IF NOT EXISTS nimbo_nfe;
+
+CREATE TABLE nimbo.nimbo_session (
+    name     VARCHAR(100) NOT NULL,
+    c_value  VARCHAR(4000),
+    n_value  NUMERIC
+);
+
+CREATE TABLE nimbo.config_nimbo (
+    codigo_pais_empresa NUMERIC
+);
+
+-- Identity of the database session: the backend's pid together with its start time, so a
+-- later session that reuses the pid is another session.
+CREATE FUNCTION public.sessao_atual() RETURNS BIGINT LANGUAGE sql STABLE AS $$
+    SELECT (EXTRACT(EPOCH FROM backend_start) * 1000000)::BIGINT # pg_backend_pid()
+      FROM pg_stat_activity WHERE pid = pg_backend_pid()
+$$;
+
+-- Scratch lists, private to the database session: the rows of every session live in
+-- clausula_in_sessao; the view shows and changes only the current session's rows.
+CREATE UNLOGGED TABLE nimbo.clausula_in_sessao (
+    sessao    BIGINT NOT NULL DEFAULT public.sessao_atual(),
+    chave     NUMERIC NOT NULL,
+    numero    NUMERIC,
+    data      TIMESTAMP(0),
+    caracter  VARCHAR(4000)
+);
+CREATE INDEX ix_clausula_in_sessao ON nimbo.clausula_in_sessao (sessao, chave, numero);
+CREATE VIEW nimbo.clausula_in AS
+    SELECT chave, numero, data, caracter FROM nimbo.clausula_in_sessao
+     WHERE sessao = public.sessao_atual();
+
+-- Company context of the session.
+CREATE FUNCTION public.set_empresa(p_empresa NUMERIC) RETURNS VOID LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('nimbo.empresa', p_empresa::text, false);
+END $$;
+
+CREATE FUNCTION public.get_empresa() RETURNS NUMERIC LANGUAGE sql STABLE AS $$
+    SELECT COALESCE(NULLIF(current_setting('nimbo.empresa', true), '')::NUMERIC, 1)
+$$;
+
+CREATE FUNCTION public.set_nls_parameters() RETURNS VOID LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('datestyle', 'ISO, DMY', false);
+END $$;
+
+CREATE FUNCTION public.usuario_banco() RETURNS TEXT LANGUAGE sql STABLE AS $$
+    SELECT upper(session_user::text)
+$$;
+
+-- Server clock; nimbo.deslocamento_relogio (an interval) lets a session see it shifted,
+-- for checking clock-difference rules.
+CREATE FUNCTION public.servidor_agora() RETURNS TIMESTAMP LANGUAGE sql STABLE AS $$
+    SELECT (LOCALTIMESTAMP(0)
+            + COALESCE(NULLIF(current_setting('nimbo.deslocamento_relogio', true), ''),
+                       '0')::interval)::TIMESTAMP(0)
+$$;
+
+-- Digits of a text, in order.
+CREATE FUNCTION public.so_numero(p_texto TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$
+    SELECT regexp_replace(p_texto, '[^0-9]', '', 'g')
+$$;
+
+-- Companies a database user may see. A user without any row here is not restricted.
+CREATE TABLE nimbo.permissao_empresa_usuario (
+    usuario         VARCHAR(100) NOT NULL,
+    codigo_empresa  NUMERIC NOT NULL,
+    CONSTRAINT pk_permissao_empresa_usuario PRIMARY KEY (usuario, codigo_empresa)
+);
+
+-- Registration-query replies of the NF-e gateway, kept for a day.
+CREATE TABLE nimbo.cache_cadastro (
+    cnpj  VARCHAR(20) NOT NULL,
+    uf    VARCHAR(2) NOT NULL,
+    xml   VARCHAR(4000),
+    data  TIMESTAMP(0) NOT NULL DEFAULT public.servidor_agora(),
+    CONSTRAINT pk_cache_cadastro PRIMARY KEY (cnpj, uf)
+);
+
+-- Translation of raw database errors into messages for the user: the first pattern (in
+-- ORDEM) that the upper-cased raw text matches with LIKE gives the message. The embedded
+-- database fills the same rows, so both backends say the same.
+CREATE TABLE nimbo.traducao_erro (
+    ordem     NUMERIC NOT NULL,
+    padrao    VARCHAR(200) NOT NULL,
+    mensagem  VARCHAR(500) NOT NULL,
+    CONSTRAINT pk_traducao_erro PRIMARY KEY (ordem)
+);

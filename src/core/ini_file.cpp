@@ -1,0 +1,73 @@
+#include "core/ini_file.h"
+
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "core/errors.h"
+
+namespace nimbo {
+namespace {
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+}  // namespace
+
+std::string IniFile::fold(const std::string& s) {
+    std::string r = trim(s);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+IniFile IniFile::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::ifstream probe(path);
+        if (!probe && errno != ENOENT)
+            throw Error("Não foi possível ler o arquivo de configuração " + path + ".");
+        return IniFile();
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str());
+}
+
+IniFile IniFile::parse(const std::string& text) {
+    IniFile ini;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        std::string t = trim(line);
+        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+        if (t.front() == '[' && t.back() == ']') {
+            section = t.substr(1, t.size() - 2);
+            continue;
+        }
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        ini.set(section, t.substr(0, eq), trim(t.substr(eq + 1)));
+    }
+    return ini;
+}
+
+std::optional<std::string> IniFile::get(const std::string& section, const std::string& key) const {
+    auto it = entries_.find(fold(section) + "\n" + fold(key));
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string IniFile::value(const std::string& section, const std::string& key,
+                           const std::string& fallback) const {
+    auto v = get(section, key);
+    return v ? *v : fallback;
+}
+
+void IniFile::set(const std::string& section, const std::string& key, const std::string& value) {
+    entries_[fold(section) + "\n" + fold(key)] = value;
+}
+
+}  // namespace nimbo

@@ -1,0 +1,95 @@
+#include "data/installation_settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "core/errors.h"
+#include "core/regional_settings.h"
+
+namespace nimbo::data {
+namespace {
+std::optional<InstallationSettings>& slot() {
+    static std::optional<InstallationSettings> s;
+    return s;
+}
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// libpq value quoting: single quotes around, backslash before quote and backslash.
+std::string conninfoQuote(const std::string& v) {
+    std::string out = "'";
+    for (char c : v) {
+        if (c == '\'' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+}  // namespace
+
+std::string InstallationSettings::defaultPath() {
+    std::string configured = env("NIMBO_CONFIG");
+    if (!configured.empty()) return configured;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "nimbo.ini";
+    return (exe.parent_path() / "nimbo.ini").string();
+}
+
+InstallationSettings InstallationSettings::fromIni(const IniFile& ini) {
+    InstallationSettings s;
+    s.ini = ini;
+    s.sqliteFolder = ini.value("database", "folder");
+    s.pgConninfo = ini.value("database", "postgres");
+    s.pgPassword = ini.value("database", "password");
+    s.role = ini.value("database", "role");
+    s.rolePassword = ini.value("database", "role_password");
+    if (!env("NIMBO_PG_PASSWORD").empty()) s.pgPassword = env("NIMBO_PG_PASSWORD");
+    if (!env("NIMBO_ROLE_PASSWORD").empty()) s.rolePassword = env("NIMBO_ROLE_PASSWORD");
+    return s;
+}
+
+InstallationSettings InstallationSettings::load(const std::string& path) {
+    return fromIni(IniFile::load(path));
+}
+
+InstallationSettings& InstallationSettings::current() {
+    if (!slot()) {
+        slot() = load(defaultPath());
+        applyRegionalSettings(slot()->ini);
+    }
+    return *slot();
+}
+
+void InstallationSettings::setCurrent(InstallationSettings settings) {
+    slot() = std::move(settings);
+    applyRegionalSettings(slot()->ini);
+}
+
+std::string InstallationSettings::pgConninfoWithPassword() const {
+    if (pgPassword.empty()) return pgConninfo;
+    return pgConninfo + " password=" + conninfoQuote(pgPassword);
+}
+
+std::unique_ptr<Backend> InstallationSettings::openDatabase() const {
+    if (!pgConninfo.empty()) return connectPostgres(pgConninfoWithPassword());
+    if (!sqliteFolder.empty()) return openSqliteFolder(sqliteFolder, false);
+    throw Error(
+        "Nenhum banco de dados configurado: informe a pasta (folder) ou o servidor (postgres) "
+        "na seção [database] do arquivo de configuração.");
+}
+
+void applyRegionalSettings(const IniFile& ini) {
+    RegionalSettings& r = RegionalSettings::current();
+    if (auto v = ini.get("regional", "decimal"); v && v->size() == 1) r.decimalSeparator = (*v)[0];
+    if (auto v = ini.get("regional", "thousands"); v && v->size() == 1)
+        r.thousandSeparator = (*v)[0];
+    if (auto v = ini.get("regional", "code_page"); v && !v->empty()) r.codePage = *v;
+}
+
+}  // namespace nimbo::data

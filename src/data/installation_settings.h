@@ -1,0 +1,40 @@
+#pragma once
+// Installation settings: where the database is, the role, regional settings and the
+// addresses of the services. Read from an INI file: the path in NIMBO_CONFIG, else
+// nimbo.ini beside the running program. Secrets may come from the environment instead
+// (NIMBO_PG_PASSWORD, NIMBO_ROLE_PASSWORD) and are never printed or logged.
+#include <memory>
+#include <string>
+
+#include "core/ini_file.h"
+#include "data/backend.h"
+
+namespace nimbo::data {
+
+struct InstallationSettings {
+    // [database]
+    std::string sqliteFolder;  // folder=...   (embedded database)
+    std::string pgConninfo;    // postgres=... (libpq connection string, without password)
+    std::string pgPassword;    // password=... or NIMBO_PG_PASSWORD
+    std::string role;          // role=...
+    std::string rolePassword;  // role_password=... or NIMBO_ROLE_PASSWORD
+    IniFile ini;               // every entry, for the sections other layers read
+
+    // The file named by NIMBO_CONFIG, else nimbo.ini beside the program.
+    static std::string defaultPath();
+    static InstallationSettings load(const std::string& path);
+    static InstallationSettings fromIni(const IniFile& ini);
+    // The process-wide settings (loaded from defaultPath() on first use).
+    static InstallationSettings& current();
+    static void setCurrent(InstallationSettings settings);
+
+    // Opens the configured database: PostgreSQL when `pgConninfo` is set, else the folder.
+    std::unique_ptr<Backend> openDatabase() const;
+    // "host=... dbname=..." with the password added (never shown).
+    std::string pgConninfoWithPassword() const;
+};
+
+// Applies [regional] entries (decimal, thousands, short_date) to the process settings.
+void applyRegionalSettings(const IniFile& ini);
+
+}  // namespace nimbo::data

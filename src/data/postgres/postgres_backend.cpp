@@ -1,0 +1,208 @@
+#include "data/postgres/postgres_backend.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/errors.h"
+
+namespace nimbo::data {
+namespace {
+
+// Type OIDs of the result columns and parameters we care about.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
+
+struct PgResult {
+    PGresult* r;
+    ~PgResult() { PQclear(r); }
+};
+
+std::string errorText(PGconn* conn, PGresult* r) {
+    const char* m = r ? PQresultErrorMessage(r) : nullptr;
+    std::string msg = (m && *m) ? m : PQerrorMessage(conn);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    return msg;
+}
+
+Value toValue(const char* text, int len, Oid type) {
+    switch (type) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return Value(std::strtod(text, nullptr));
+        case kBool:
+            return Value(text[0] == 't' ? 1.0 : 0.0);
+        case kDate:
+        case kTimestamp:
+        case kTimestampTz: {
+            if (auto d = DateTime::fromIso(std::string(text, static_cast<size_t>(len))))
+                return Value(*d);
+            return Value(std::string(text, static_cast<size_t>(len)));
+        }
+        case kBytea: {
+            size_t n = 0;
+            unsigned char* p = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+            Bytes b(p, p + n);
+            PQfreemem(p);
+            return Value(std::move(b));
+        }
+        default:
+            return Value(std::string(text, static_cast<size_t>(len)));
+    }
+}
+
+}  // namespace
+
+PostgresBackend::PostgresBackend(PGconn* conn, bool owned, NimboDbHandle* handle)
+    : conn_(conn), owned_(owned), handle_(handle) {
+    if (!handle_) {
+        ownHandle_ = NimboDbHandle{NIMBO_DB_HANDLE_MAGIC, NIMBO_BACKEND_POSTGRES, conn_};
+        handle_ = &ownHandle_;
+    }
+}
+
+PostgresBackend::~PostgresBackend() {
+    if (owned_) PQfinish(conn_);
+}
+
+std::unique_ptr<PostgresBackend> PostgresBackend::connect(const std::string& conninfo) {
+    PGconn* conn = PQconnectdb(conninfo.c_str());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        std::string msg = conn ? PQerrorMessage(conn) : "sem memória";
+        while (!msg.empty() && msg.back() == '\n') msg.pop_back();
+        PQfinish(conn);
+        throw DatabaseError("Não foi possível conectar ao servidor PostgreSQL: " + msg);
+    }
+    std::unique_ptr<PostgresBackend> b(new PostgresBackend(conn, true, nullptr));
+    b->prepareSession();
+    return b;
+}
+
+std::unique_ptr<PostgresBackend> PostgresBackend::attach(PGconn* conn, NimboDbHandle* handle) {
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw DatabaseError("A conexão PostgreSQL recebida não está aberta: " +
+                            errorText(conn, nullptr));
+    return std::unique_ptr<PostgresBackend>(new PostgresBackend(conn, false, handle));
+}
+
+// Settings of a session this library opened itself: messages without notices, dates in
+// ISO form so they read back the same, and scratch rows of dead sessions cleared.
+void PostgresBackend::prepareSession() {
+    runScript(
+        "SET client_min_messages = warning; SET datestyle = 'ISO, DMY'; "
+        "SET client_encoding = 'UTF8';");
+}
+
+Result PostgresBackend::run(const std::string& sql, const std::vector<Value>& args) {
+    std::vector<std::string> texts(args.size());
+    std::vector<const char*> values(args.size());
+    std::vector<Oid> types(args.size(), 0);
+    std::vector<int> lengths(args.size(), 0), formats(args.size(), 0);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const Value& v = args[i];
+        switch (v.type()) {
+            case Value::Type::Null:
+                values[i] = nullptr;
+                break;
+            case Value::Type::Integer:
+            case Value::Type::Double:
+            case Value::Type::Boolean:
+                // Numbers go as NUMERIC so they compare with NUMERIC keys through indexes.
+                texts[i] = decimalText(v.asDouble());
+                types[i] = kNumeric;
+                values[i] = texts[i].c_str();
+                break;
+            case Value::Type::DateTime:
+                texts[i] = v.asDateTime().toIso();
+                types[i] = kTimestamp;
+                values[i] = texts[i].c_str();
+                break;
+            case Value::Type::Text:
+                texts[i] = v.asString();
+                values[i] = texts[i].c_str();
+                break;
+            case Value::Type::Bytes: {
+                const Bytes& b = v.asBytes();
+                texts[i].assign(b.begin(), b.end());
+                values[i] = texts[i].data();
+                lengths[i] = static_cast<int>(b.size());
+                formats[i] = 1;
+                types[i] = kBytea;
+                break;
+            }
+        }
+    }
+    PgResult res{PQexecParams(conn_, sql.c_str(), static_cast<int>(args.size()), types.data(),
+                              values.data(), lengths.data(), formats.data(), 0)};
+    ExecStatusType st = PQresultStatus(res.r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+        throw DatabaseError(errorText(conn_, res.r));
+    Result r;
+    int cols = PQnfields(res.r);
+    int rows = PQntuples(res.r);
+    std::vector<Oid> colTypes(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c) {
+        r.columns.emplace_back(PQfname(res.r, c));
+        colTypes[static_cast<size_t>(c)] = PQftype(res.r, c);
+    }
+    r.rows.reserve(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        std::vector<Value> values_;
+        values_.reserve(static_cast<size_t>(cols));
+        for (int c = 0; c < cols; ++c) {
+            if (PQgetisnull(res.r, row, c))
+                values_.emplace_back();
+            else
+                values_.push_back(toValue(PQgetvalue(res.r, row, c), PQgetlength(res.r, row, c),
+                                          colTypes[static_cast<size_t>(c)]));
+        }
+        r.rows.push_back(std::move(values_));
+    }
+    const char* affected = PQcmdTuples(res.r);
+    r.rowsAffected = (affected && *affected) ? std::atoll(affected) : 0;
+    return r;
+}
+
+void PostgresBackend::runScript(const std::string& sql) {
+    PgResult res{PQexec(conn_, sql.c_str())};
+    ExecStatusType st = PQresultStatus(res.r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+        throw DatabaseError(errorText(conn_, res.r));
+}
+
+void PostgresBackend::begin() {
+    if (inTransaction()) throw DatabaseError("Já existe uma transação em andamento.");
+    runScript("BEGIN");
+}
+void PostgresBackend::commit() {
+    runScript("COMMIT");
+}
+void PostgresBackend::rollback() {
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) runScript("ROLLBACK");
+}
+bool PostgresBackend::inTransaction() const {
+    PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
+}
+
+double PostgresBackend::nextSequenceValue(const std::string& name) {
+    Result r = run("SELECT nextval($1::regclass)", {Value(name)});
+    return r.rows.at(0).at(0).asDouble();
+}
+
+DateTime PostgresBackend::serverNow() {
+    Result r = run("SELECT servidor_agora()", {});
+    return r.rows.at(0).at(0).asDateTime();
+}
+
+std::string PostgresBackend::currentUser() {
+    Result r = run("SELECT usuario_banco()", {});
+    return r.rows.at(0).at(0).asString();
+}
+
+}  // namespace nimbo::data

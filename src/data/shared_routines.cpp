@@ -1,0 +1,179 @@
+#include "data/shared_routines.h"
+
+#include <cctype>
+
+#include "core/errors.h"
+#include "data/U_Datamodule_Library.h"
+#include "data/query.h"
+
+namespace nimbo::data {
+namespace {
+
+std::string trimSpaces(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+Value firstValue(Query& q) {
+    if (q.isEmpty() || q.fieldNames().empty()) return Value();
+    return q.field(size_t{0});
+}
+
+}  // namespace
+
+DateTime DataHoraServidor(Database& db) {
+    return db.backend().serverNow();
+}
+DateTime DataHoraServidor() {
+    return DataHoraServidor(libraryDatabase());
+}
+
+std::string UsuarioBanco(Database& db) {
+    return db.backend().currentUser();
+}
+std::string UsuarioBanco() {
+    return UsuarioBanco(libraryDatabase());
+}
+
+Value EmpresaCorrente(Database& db) {
+    Query q(db, "SELECT get_empresa() AS EMPRESA");
+    q.open();
+    const Value& v = q.field("EMPRESA");
+    if (v.isNull()) return Value();
+    return Value(static_cast<int>(v.asInt()));
+}
+Value EmpresaCorrente() {
+    return EmpresaCorrente(libraryDatabase());
+}
+
+std::string NomeEmpresa(Database& db, double empresa) {
+    if (empresa <= 0) return "<Todas>";
+    Query q(db,
+            "SELECT RAZAO_SOCIAL AS NOME FROM NIMBO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
+    q.bind("empresa", empresa);
+    q.open();
+    if (q.isEmpty()) return {};
+    return upperAscii(q.field("NOME").asString());
+}
+std::string NomeEmpresa(double empresa) {
+    if (empresa <= 0) return "<Todas>";
+    return NomeEmpresa(libraryDatabase(), empresa);
+}
+
+double ProximoSequencial(Database& db, const std::string& sequence) {
+    std::string name = trimSpaces(sequence);
+    // A name that is not a plain identifier never reaches the database: it is reported
+    // as a missing sequence, like any other failure here.
+    try {
+        if (!isPlainIdentifier(name)) throw Error("invalid sequence name");
+        return db.backend().nextSequenceValue(name);
+    } catch (const std::exception&) {
+        throw Error("Sequence " + name + " não existe!");
+    }
+}
+double ProximoSequencial(const std::string& sequence) {
+    return ProximoSequencial(libraryDatabase(), sequence);
+}
+
+Value BuscaValor(Database& db, const std::string& table, const std::string& fields,
+                 const std::string& keyField, const std::string& extraCondition,
+                 const Value& keyValue, const NamedValues& extraParams) {
+    std::string sql = "SELECT " + fields + " FROM " + table + " WHERE " + keyField + " = :1";
+    if (!extraCondition.empty()) sql += "\nAND (" + extraCondition + ")";
+    Query q(db, sql);
+    // The key goes as text, as the callers' key columns expect; numbers in their plain
+    // decimal form so the database converts them back for numeric keys.
+    q.bind("1", keyValue.isNull() ? Value() : Value(keyValue.asString()));
+    for (const auto& [name, value] : extraParams) q.bind(name, value);
+    q.open();
+    return firstValue(q);
+}
+Value BuscaValor(const std::string& table, const std::string& fields, const std::string& keyField,
+                 const std::string& extraCondition, const Value& keyValue,
+                 const NamedValues& extraParams) {
+    return BuscaValor(libraryDatabase(), table, fields, keyField, extraCondition, keyValue,
+                      extraParams);
+}
+
+Value ValorConfiguracao(Database& db, const std::string& column) {
+    if (!isPlainIdentifier(column)) throw Error("Coluna de configuração inválida: " + column);
+    Query q(db, "SELECT " + column + " FROM NIMBO.CONFIG_NIMBO");
+    q.open();
+    return firstValue(q);
+}
+Value ValorConfiguracao(const std::string& column) {
+    return ValorConfiguracao(libraryDatabase(), column);
+}
+
+void LimpaClausulaIn(Database& db, int key) {
+    executeSql(db, "DELETE FROM NIMBO.CLAUSULA_IN WHERE CHAVE = :Chave", {{"Chave", key}});
+}
+void LimpaClausulaIn(int key) {
+    LimpaClausulaIn(libraryDatabase(), key);
+}
+
+void GravaClausulaIn(Database& db, int key, const Value& value) {
+    std::string column;
+    switch (value.type()) {
+        case Value::Type::Integer:
+        case Value::Type::Double:
+            column = "NUMERO ) ";
+            break;
+        case Value::Type::DateTime:
+            column = "DATA )";
+            break;
+        case Value::Type::Text:
+            column = "CARACTER ) ";
+            break;
+        default:
+            throw Error("Tipo de dado inválido!");
+    }
+    // The value keeps its own type on the way in, so each backend stores it natively.
+    executeSql(
+        db, "INSERT INTO NIMBO.CLAUSULA_IN ( CHAVE , \n" + column + "\nVALUES ( :CHAVE , :DADOS )",
+        {{"CHAVE", key}, {"DADOS", value}});
+}
+void GravaClausulaIn(int key, const Value& value) {
+    GravaClausulaIn(libraryDatabase(), key, value);
+}
+
+std::string SubstituiTexto(const std::string& text, const std::string& sought,
+                           const std::string& replacement) {
+    if (sought.empty()) return text;
+    std::string result;
+    size_t pos = 0;
+    for (;;) {
+        size_t hit = text.find(sought, pos);
+        if (hit == std::string::npos) {
+            result.append(text, pos, std::string::npos);
+            return result;
+        }
+        result.append(text, pos, hit - pos);
+        result += replacement;
+        pos = hit + sought.size();
+    }
+}
+
+std::string LeParametrosSessao(Database& db) {
+    Query q(db,
+            "SELECT NAME, C_VALUE, N_VALUE FROM NIMBO.NIMBO_SESSION WHERE NAME LIKE '*BDE*%' "
+            "ORDER BY N_VALUE");
+    q.open();
+    std::string text;
+    for (; !q.eof(); q.next()) {
+        std::string name = SubstituiTexto(q.field("NAME").asString(), "*BDE*", "");
+        text += name + "=" + q.field("C_VALUE").asString() + "\n";
+    }
+    executeSql(db, "DELETE FROM NIMBO.NIMBO_SESSION WHERE NAME LIKE '*BDE*%'");
+    return text;
+}
+
+}  // namespace nimbo::data

@@ -1,0 +1,99 @@
+#include "data/sqlite/sqlite_host_objects.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <random>
+
+namespace nimbo::data {
+namespace {
+
+struct SessionState {
+    double company = 1;
+    std::string user;
+    long long sessionId = 0;
+};
+
+std::mutex gMutex;
+std::map<sqlite3*, SessionState>& sessions() {
+    static std::map<sqlite3*, SessionState> m;
+    return m;
+}
+
+std::string loginName() {
+    if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
+    return "NIMBO";
+}
+
+SessionState& state(sqlite3* db) {
+    auto& m = sessions();
+    auto it = m.find(db);
+    if (it == m.end()) {
+        SessionState s;
+        std::string u = loginName();
+        for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        s.user = u;
+        static std::atomic<long long> counter{0};
+        std::random_device rd;
+        // Unique enough across processes sharing the folder: pid, a counter and randomness.
+        s.sessionId =
+            (static_cast<long long>(getpid()) << 32) ^ (++counter << 20) ^ (rd() & 0xFFFFF);
+        it = m.emplace(db, s).first;
+    }
+    return it->second;
+}
+
+void fnGetEmpresa(sqlite3_context* ctx, int, sqlite3_value**) {
+    std::lock_guard lock(gMutex);
+    sqlite3_result_double(ctx, state(sqlite3_context_db_handle(ctx)).company);
+}
+
+void fnSetEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    std::lock_guard lock(gMutex);
+    state(sqlite3_context_db_handle(ctx)).company = sqlite3_value_double(argv[0]);
+    sqlite3_result_null(ctx);
+}
+
+void fnSetNls(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_null(ctx);
+}
+
+void fnUsuario(sqlite3_context* ctx, int, sqlite3_value**) {
+    std::lock_guard lock(gMutex);
+    std::string u = state(sqlite3_context_db_handle(ctx)).user;
+    sqlite3_result_text(ctx, u.c_str(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+void fnSessao(sqlite3_context* ctx, int, sqlite3_value**) {
+    std::lock_guard lock(gMutex);
+    sqlite3_result_int64(ctx, state(sqlite3_context_db_handle(ctx)).sessionId);
+}
+
+}  // namespace
+
+void registerSqliteHostObjects(sqlite3* db) {
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    const int vol = SQLITE_UTF8;
+    sqlite3_create_function(db, "get_empresa", 0, vol, nullptr, fnGetEmpresa, nullptr, nullptr);
+    sqlite3_create_function(db, "set_empresa", 1, vol, nullptr, fnSetEmpresa, nullptr, nullptr);
+    sqlite3_create_function(db, "set_nls_parameters", 0, vol, nullptr, fnSetNls, nullptr, nullptr);
+    sqlite3_create_function(db, "usuario_banco", 0, vol, nullptr, fnUsuario, nullptr, nullptr);
+    sqlite3_create_function(db, "sessao_atual", 0, vol, nullptr, fnSessao, nullptr, nullptr);
+    (void)det;
+    registerSqliteHostFunctions(db);
+}
+
+void forgetSqliteSession(sqlite3* db) {
+    std::lock_guard lock(gMutex);
+    sessions().erase(db);
+}
+
+void setSqliteSessionUser(sqlite3* db, const std::string& user) {
+    std::lock_guard lock(gMutex);
+    state(db).user = user;
+}
+
+}  // namespace nimbo::data

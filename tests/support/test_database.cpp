@@ -1,0 +1,127 @@
+#include "support/test_database.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "core/errors.h"
+#include "data/query.h"
+#include "data/schema.h"
+
+namespace nimbo::test {
+namespace {
+
+std::string templateName() {
+    // The template follows the schema scripts: a change in them gives a new template.
+    size_t h = 1469598103934665603ull;
+    for (const auto& [name, text] : data::postgresSchemaScripts()) {
+        h ^= std::hash<std::string_view>{}(name) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h ^= std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "nimbo_tpl_%012zx", h & 0xFFFFFFFFFFFFull);
+    return buf;
+}
+
+void ensureTemplate(data::Backend& admin, const std::string& tpl) {
+    admin.run("SELECT pg_advisory_lock(424242)", {});
+    try {
+        auto r = admin.run("SELECT 1 FROM pg_database WHERE datname = $1", {Value(tpl)});
+        if (r.rows.empty()) {
+            admin.runScript("CREATE DATABASE " + tpl);
+            try {
+                auto b = data::connectPostgres(postgresServer() + " dbname=" + tpl);
+                data::installPostgresSchema(*b);
+            } catch (...) {
+                admin.runScript("DROP DATABASE IF EXISTS " + tpl);
+                throw;
+            }
+        }
+    } catch (...) {
+        admin.run("SELECT pg_advisory_unlock(424242)", {});
+        throw;
+    }
+    admin.run("SELECT pg_advisory_unlock(424242)", {});
+}
+
+}  // namespace
+
+std::string postgresServer() {
+    const char* v = std::getenv("NIMBO_TEST_PG");
+    return v ? v : "";
+}
+
+bool postgresAvailable() {
+    return !postgresServer().empty();
+}
+
+TestDatabase::TestDatabase(BackendKind kind) : kind_(kind) {
+    static std::atomic<int> counter{0};
+    int n = ++counter;
+    if (kind == BackendKind::SQLite) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("nimbo-test-" + std::to_string(getpid()) + "-" + std::to_string(n));
+        std::filesystem::remove_all(dir);
+        location_ = dir.string();
+        data::openSqliteFolder(location_, true);  // creates the files and the schema
+    } else {
+        auto admin = data::connectPostgres(postgresServer() + " dbname=postgres");
+        std::string tpl = templateName();
+        ensureTemplate(*admin, tpl);
+        pgName_ = "nimbo_t_" + std::to_string(getpid()) + "_" + std::to_string(n);
+        admin->runScript("DROP DATABASE IF EXISTS " + pgName_);
+        admin->runScript("CREATE DATABASE " + pgName_ + " TEMPLATE " + tpl);
+        location_ = postgresServer() + " dbname=" + pgName_;
+    }
+}
+
+TestDatabase::~TestDatabase() {
+    try {
+        if (kind_ == BackendKind::SQLite) {
+            std::filesystem::remove_all(location_);
+        } else {
+            auto admin = data::connectPostgres(postgresServer() + " dbname=postgres");
+            admin->runScript("DROP DATABASE IF EXISTS " + pgName_ + " WITH (FORCE)");
+        }
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<data::Backend> TestDatabase::openSession() const {
+    if (kind_ == BackendKind::SQLite) return data::openSqliteFolder(location_, false);
+    return data::connectPostgres(location_);
+}
+
+std::unique_ptr<data::Database> TestDatabase::openDatabase(
+    const data::ParameterList& parameters) const {
+    auto db = std::make_unique<data::Database>();
+    db->setParameters(parameters);
+    db->adoptOwn(openSession());
+    return db;
+}
+
+void BothBackends::SetUp() {
+    if (GetParam() == BackendKind::PostgreSQL && !postgresAvailable())
+        GTEST_SKIP() << "NIMBO_TEST_PG not set: no PostgreSQL server for this run";
+    tdb_ = std::make_unique<TestDatabase>(GetParam());
+    db_ = tdb_->openDatabase();
+}
+
+void BothBackends::TearDown() {
+    db_.reset();
+    tdb_.reset();
+}
+
+void BothBackends::exec(const std::string& sql,
+                        const std::vector<std::pair<std::string, Value>>& params) {
+    data::executeSql(*db_, sql, params);
+}
+
+std::string backendName(const ::testing::TestParamInfo<BackendKind>& info) {
+    return info.param == BackendKind::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+}  // namespace nimbo::test
