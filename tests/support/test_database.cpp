@@ -47,6 +47,25 @@ void ensureTemplate(data::Backend& admin, const std::string& tpl) {
     admin.run("SELECT pg_advisory_unlock(424242)", {});
 }
 
+// The schema is installed once per test program into a template folder; every test database
+// is a copy of its files, which is much faster than running the scripts again.
+const std::filesystem::path& sqliteTemplate() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("nimbo-test-template-" + std::to_string(getpid()));
+        std::filesystem::remove_all(d);
+        data::openSqliteFolder(d.string(), true);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                            ("nimbo-test-template-" + std::to_string(getpid())),
+                                        ec);
+        });
+        return d;
+    }();
+    return dir;
+}
+
 }  // namespace
 
 std::string postgresServer() {
@@ -66,7 +85,7 @@ TestDatabase::TestDatabase(BackendKind kind) : kind_(kind) {
                    ("nimbo-test-" + std::to_string(getpid()) + "-" + std::to_string(n));
         std::filesystem::remove_all(dir);
         location_ = dir.string();
-        data::openSqliteFolder(location_, true);  // creates the files and the schema
+        std::filesystem::copy(sqliteTemplate(), dir, std::filesystem::copy_options::recursive);
     } else {
         auto admin = data::connectPostgres(postgresServer() + " dbname=postgres");
         std::string tpl = templateName();
