@@ -1,0 +1,5 @@
+-- The ERP's functions and procedures that the library calls without schema prefix
+-- (permissao_empresa, mensagem_erro, telefone_entidade, ajusta_sequencia_pedidos,
+-- grava_inconsistencia, zera_inconsistencia, desfazer_roteirizados, ...) are functions
+-- registered on every connection of the embedded database (sqlite_host_functions.cpp); the
+-- tables they work on are created by the scripts above.
