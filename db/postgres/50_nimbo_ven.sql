@@ -66,7 +66,8 @@ CREATE TABLE nimbo_ven.categoria_pedido (
     CONSTRAINT pk_categoria_pedido PRIMARY KEY (sequencial_categoria_pedido)
 );
 
--- Products sold. SITUACAO 0 is an active product.
+-- Products sold. SITUACAO 0 is an active product. Order items name their product by its
+-- code (CODIGO_PRODUTO, unique).
 CREATE TABLE nimbo_ven.produto (
     sequencial_produto     NUMERIC NOT NULL,
     codigo_produto         VARCHAR(20) NOT NULL,
@@ -131,7 +132,7 @@ CREATE INDEX ix_pedido_romaneio ON nimbo_ven.pedido (sequencial_romaneio);
 CREATE TABLE nimbo_ven.item_pedido (
     sequencial_item_pedido  NUMERIC NOT NULL,
     sequencial_pedido       NUMERIC NOT NULL,
-    sequencial_produto      NUMERIC,
+    codigo_produto          VARCHAR(20),
     quantidade              NUMERIC,
     quantidade_expedido     NUMERIC,
     quantidade_peso         NUMERIC,
@@ -147,7 +148,7 @@ CREATE TABLE nimbo_ven.item_pedido (
         REFERENCES nimbo_ven.pedido (sequencial_pedido)
 );
 CREATE INDEX ix_item_pedido_pedido ON nimbo_ven.item_pedido (sequencial_pedido);
-CREATE INDEX ix_item_pedido_produto ON nimbo_ven.item_pedido (sequencial_produto);
+CREATE INDEX ix_item_pedido_produto ON nimbo_ven.item_pedido (codigo_produto);
 
 -- Integration status of orders and customers sent to the route planner.
 CREATE TABLE nimbo_ven.pedido_integracao (
