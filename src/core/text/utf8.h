@@ -1,0 +1,18 @@
+#pragma once
+// UTF-8 as the library keeps its text, seen as a sequence of characters (code points), so
+// fixed widths and character replacements count characters rather than bytes.
+#include <string>
+#include <string_view>
+
+namespace nimbo::text {
+
+// A byte that does not start a well-formed sequence becomes U+FFFD, one per byte, so a
+// damaged text still keeps one character per damaged byte.
+std::u32string decodeUtf8(std::string_view utf8);
+std::string encodeUtf8(std::u32string_view chars);
+void appendUtf8(std::string& out, char32_t c);
+
+// Number of characters, counted as decodeUtf8 counts them.
+size_t characterCount(std::string_view utf8);
+
+}  // namespace nimbo::text

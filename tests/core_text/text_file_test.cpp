@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/errors.h"
+#include "core/text/text_file.h"
+
+namespace nimbo::text {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("nimbo-text-file-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    static std::string bytesOf(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path root_;
+};
+
+TEST_F(TextFileTest, WritesWindows1252RecordsEndedByCrLf) {
+    createFolder(root_.string());
+    TextFile f = TextFile::createNew((root_ / "a.txt").string());
+    f.write("AÇÃO");
+    f.write(" € 日");
+    f.endRecord();
+    f.writeRecord("LINHA\r\nQUEBRADA\tX");
+    f.close();
+    EXPECT_EQ(bytesOf(root_ / "a.txt"), "A\xC7\xC3O \x80 ?\r\nLINHA  QUEBRADA X\r\n");
+}
+
+TEST_F(TextFileTest, CreatesTheFolderWithItsParents) {
+    const fs::path deep = root_ / "a" / "b" / "c";
+    createFolder(deep.string());
+    EXPECT_TRUE(fs::is_directory(deep));
+    createFolder(deep.string());  // existing: fine
+}
+
+TEST_F(TextFileTest, CountsNamesUpAndNeverOverwrites) {
+    createFolder(root_.string());
+    const std::string stem = datedStem("REMESSA_PEDIDO", DateTime::fromYmd(2026, 12, 14, 10));
+    EXPECT_EQ(stem, "REMESSA_PEDIDO-14-12-2026");
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        TextFile f = createUniqueTextFile(root_.string(), stem);
+        f.writeRecord("arquivo " + std::to_string(i));
+        f.close();
+        names.push_back(fs::path(f.path()).filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"REMESSA_PEDIDO-14-12-2026.txt",
+                                               "REMESSA_PEDIDO-14-12-2026_1.txt",
+                                               "REMESSA_PEDIDO-14-12-2026_2.txt"}));
+    EXPECT_EQ(bytesOf(root_ / names[0]), "arquivo 0\r\n");
+    EXPECT_EQ(bytesOf(root_ / names[2]), "arquivo 2\r\n");
+    EXPECT_THROW(TextFile::createNew((root_ / names[1]).string()), Error);
+    EXPECT_EQ(bytesOf(root_ / names[1]), "arquivo 1\r\n");
+}
+
+TEST_F(TextFileTest, ReportsFoldersAndFilesThatCannotBeMade) {
+    createFolder(root_.string());
+    std::ofstream(root_ / "plain").put('x');
+    EXPECT_THROW(createFolder((root_ / "plain" / "sub").string()), Error);
+    EXPECT_THROW(createFolder(""), Error);
+    EXPECT_THROW(createUniqueTextFile((root_ / "missing").string(), "X"), Error);
+}
+
+TEST_F(TextFileTest, FileNotOpenRefusesWriting) {
+    TextFile f;
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_THROW(f.writeRecord("x"), Error);
+    EXPECT_NO_THROW(f.close());
+}
+
+}  // namespace
+}  // namespace nimbo::text
