@@ -16,13 +16,13 @@ namespace {
 
 std::string templateName() {
     // The template follows the schema scripts: a change in them gives a new template.
-    size_t h = 1469598103934665603ull;
+    unsigned long long h = 1469598103934665603ull;
     for (const auto& [name, text] : data::postgresSchemaScripts()) {
         h ^= std::hash<std::string_view>{}(name) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
         h ^= std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "nimbo_tpl_%012zx", h & 0xFFFFFFFFFFFFull);
+    std::snprintf(buf, sizeof buf, "nimbo_tpl_%012llx", static_cast<unsigned long long>(h & 0xFFFFFFFFFFFFull));
     return buf;
 }
 
