@@ -51,11 +51,12 @@ std::string candidates(OrderList list) {
 }
 
 // Quantities over the items not labelled yet; an order without such an item has no row
-// here and so is in no list.
+// here and so is in no list. The items' values already have two decimals: rounding their
+// sum only drops the noise of adding binary fractions on SQLite.
 std::string itemTotals() {
     return "SELECT I.SEQUENCIAL_PEDIDO, SUM(" + sqlItemBoxCount() + ") AS TOTAL_QTDE, SUM(" +
-           sqlItemWeight() + ") AS TOTAL_PESO, SUM(" + sqlItemValue() +
-           ") AS VALOR_TOTAL"
+           sqlItemWeight() + ") AS TOTAL_PESO, ROUND(SUM(" + sqlItemValue() +
+           "), 2) AS VALOR_TOTAL"
            " FROM CANDIDATOS K"
            " JOIN NIMBO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = K.SEQUENCIAL_PEDIDO"
            " JOIN NIMBO_VEN.PRODUTO P ON P.CODIGO_PRODUTO = I.CODIGO_PRODUTO"
@@ -69,17 +70,34 @@ std::string address(const std::string& column) {
            " END";
 }
 
-std::string build(OrderList list) {
+// The address columns: street with ", " and the number when there is one, number (0 when
+// null), district, city, state code and name (a blank when null), the postal code's digits.
+std::string addressColumns() {
     const std::string street = address("ENDERECO");
     const std::string number = address("NUMERO");
+    std::string sql;
+    sql += " CASE WHEN " + number + " IS NULL THEN " + street;
+    sql += " ELSE " + street + " || ', ' || " + number + " END AS ENDERECO,";
+    sql += " COALESCE(" + number + ", '0') AS NUMERO,";
+    sql += " " + address("BAIRRO") + " AS BAIRRO,";
+    sql += " " + address("CIDADE") + " AS CIDADE,";
+    sql += " COALESCE(" + address("UF") + ", ' ') AS UF,";
+    sql += " COALESCE(CASE WHEN LE.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN E.NOME";
+    sql += " ELSE EL.NOME END, ' ') AS ESTADO,";
+    sql += " SUBSTR(so_numero(" + address("CEP") + "), 1, 10) AS CEP,";
+    return sql;
+}
+
+std::string build(OrderList list) {
     const std::string phone = "SUBSTR(so_numero(telefone_entidade(C.ID_ENTIDADE, NULL)), 1, 20)";
 
-    std::string sql = "WITH CANDIDATOS AS (" + candidates(list) + "), ITENS AS (" + itemTotals() +
-                      ")"
-                      " SELECT 0 AS SELECIONADO,"
-                      " PE.SEQUENCIAL_PEDIDO,"
-                      " CASE WHEN PE.SITUACAO = 'C' THEN 'S' END AS PEDIDO_INATIVO,"
-                      " PE.SITUACAO,";
+    std::string sql =
+        "WITH CANDIDATOS AS (" + candidates(list) + "), ITENS AS (" + itemTotals() + ")";
+    sql +=
+        " SELECT 0 AS SELECIONADO,"
+        " PE.SEQUENCIAL_PEDIDO,"
+        " CASE WHEN PE.SITUACAO = 'C' THEN 'S' END AS PEDIDO_INATIVO,"
+        " PE.SITUACAO,";
     sql += list == OrderList::Inconsistentes
                ? " CASE WHEN PE.SITUACAO_SINTEGRA = 'B' THEN 'Bloqueado na SEFAZ'"
                  " ELSE PE.SITUACAO_SINTEGRA END AS SITUACAO_SINTEGRA,"
@@ -89,16 +107,10 @@ std::string build(OrderList list) {
         " SUBSTR(COALESCE(PE.OBSERVACAO, C.NOME_FANTAZIA), 1, 20) AS OBSERVACAO_PEDIDO,"
         " COALESCE(PE.HORA_FINAL - PE.HORA_INICIAL, 20) AS TEMPO_SERVICO,"
         " Q.TOTAL_QTDE, Q.TOTAL_PESO, Q.VALOR_TOTAL,"
-        " C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.NOME_FANTAZIA,"
-        " CASE WHEN " +
-        number + " IS NULL THEN " + street + " ELSE " + street + " || ', ' || " + number +
-        " END AS ENDERECO," + " COALESCE(" + number + ", 0) AS NUMERO," + " " + address("BAIRRO") +
-        " AS BAIRRO," + " " + address("CIDADE") + " AS CIDADE," + " COALESCE(" + address("UF") +
-        ", ' ') AS UF," +
-        " COALESCE(CASE WHEN LE.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN E.NOME ELSE EL.NOME END,"
-        " ' ') AS ESTADO," +
-        " SUBSTR(so_numero(" + address("CEP") + "), 1, 10) AS CEP," + " " + phone +
-        " AS TELEFONE, " + phone + " AS FAX," +
+        " C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.NOME_FANTAZIA,";
+    sql += addressColumns();
+    sql += " " + phone + " AS TELEFONE, " + phone + " AS FAX,";
+    sql +=
         " 'A' AS ID_ENTRADA,"
         " RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME,"
         " R.NOME_FANTAZIA AS REPRESENTANTE,";
