@@ -178,7 +178,7 @@ TEST_P(RoundTrip, RejectsSheetNamesExcelRefuses) {
     w->setSheetName("trinta e um caracteres no nome!");  // 31 is the limit
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,
+INSTANTIATE_TEST_SUITE_P(Office, RoundTrip,
                          ::testing::Values(FormatCase{SpreadsheetFormat::Xls, "xls"},
                                            FormatCase{SpreadsheetFormat::Xlsx, "xlsx"}),
                          formatName);

@@ -87,7 +87,7 @@ TEST_P(Save, NothingIsWrittenBeforeSave) {
     EXPECT_TRUE(folder_.entries().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Save,
+INSTANTIATE_TEST_SUITE_P(Office, Save,
                          ::testing::Values(FormatCase{SpreadsheetFormat::Xls, "xls"},
                                            FormatCase{SpreadsheetFormat::Xlsx, "xlsx"}),
                          [](const auto& info) { return std::string(info.param.extension); });
