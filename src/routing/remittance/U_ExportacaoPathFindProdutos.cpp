@@ -1,0 +1,56 @@
+#include "routing/remittance/U_ExportacaoPathFindProdutos.h"
+
+#include "core/text/fixed_width.h"
+#include "routing/remittance/remittance_output.h"
+
+namespace nimbo::remittance {
+namespace {
+
+std::string linhaProduto(const RemittanceQuery& q) {
+    using text::fieldA;
+    using text::fieldN;
+    std::string line;
+    line += fieldA(q.text("CODIGO_PRODUTO"), 15);
+    line += fieldA(q.text("SEQUENCIAL_LINHA"), 10);
+    line += fieldA(q.text("DESCRICAO"), 60);
+    line += fieldA("", 2);
+    line += fieldN(q.text("QUANTIDADE_CAIXA"), 5);
+    line += fieldN(q.text("PESO_BRUTO"), 15);
+    line += fieldN(q.text("PESO_LIQUIDO"), 15);
+    line += fieldN("", 15);
+    line += fieldN("", 15);
+    line += fieldA(q.text("SITUACAO"), 1);
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::string> GeraRemessaProdutosPathFind(data::Database& db, Dialogs& dialogs,
+                                                       Progress& progress,
+                                                       const std::string& folder,
+                                                       double codigoEmpresa, ModoProdutos modo,
+                                                       RemittanceQuery& produtos,
+                                                       std::vector<std::string>* gerados) {
+    std::string path;
+    try {
+        produtos.close();
+        if (modo == ModoProdutos::Remessa) produtos.bind("CODIGO_EMPRESA", codigoEmpresa);
+        produtos.open();
+        RemittanceOutput out(db, folder, "REMESSA_PRODUTO");
+        startFileProgress(progress, produtos.recordCount(), out.path());
+        writeRows(produtos, out, progress, linhaProduto);
+        out.complete();
+        produtos.close();
+        path = out.path();
+    } catch (const std::exception& e) {
+        produtos.close();
+        dialogs.error(remittanceErrorMessage("produtos", e.what()));
+        return std::nullopt;
+    }
+    noteWritten(gerados, path);
+    progress.hide();
+    if (modo == ModoProdutos::CargaInicial) dialogs.information("Arquivo gerado com sucesso!");
+    return path;
+}
+
+}  // namespace nimbo::remittance

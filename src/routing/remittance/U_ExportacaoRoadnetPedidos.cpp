@@ -1,0 +1,78 @@
+#include "routing/remittance/U_ExportacaoRoadnetPedidos.h"
+
+#include <algorithm>
+
+#include "core/text/number_format.h"
+#include "routing/remittance/remittance_output.h"
+
+namespace nimbo::remittance {
+namespace {
+
+// A source's number text with the workstation's decimal comma.
+std::string withComma(std::string text) {
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string pesoCco(const RemittanceQuery& q) {
+    return text::formatFloat(",0.000", q.field("PESO_CCO").asDouble());
+}
+
+std::string linhaPedido(const RemittanceQuery& q) {
+    return q.text("SEQUENCIAL_PEDIDO") + ";" + q.text("CODIGO_CLIENTE") + ";" +
+           q.text("CODIGO_REPRESENTANTE") + ";" + q.text("NOME_REPRESENTANTE") + ";" +
+           withComma(q.text("TOTAL_PESO")) + ";" + pesoCco(q) + ";" +
+           withComma(q.text("TOTAL_QTDE"));
+}
+
+std::string linhaItem(const RemittanceQuery& q, long long numeroLinha) {
+    return q.text("SEQUENCIAL_PEDIDO") + ";" + q.text("CODIGO_PRODUTO") + ";" +
+           withComma(q.text("PESO_BRUTO")) + ";" + pesoCco(q) + ";" +
+           withComma(q.text("QUANTIDADE_CAIXA")) + ";" + std::to_string(numeroLinha);
+}
+
+}  // namespace
+
+std::optional<std::string> GeraRemessaPedidosRoadnet(data::Database& db, Dialogs& dialogs,
+                                                     Progress& progress, const std::string& folder,
+                                                     double codigoEmpresa, RemittanceQuery& pedidos,
+                                                     RemittanceQuery& itens,
+                                                     std::vector<std::string>* gerados) {
+    std::string pathPedidos, pathItens;
+    try {
+        openForCompany(pedidos, codigoEmpresa);
+        RemittanceOutput outPedidos(db, folder, "Pedido");
+        RemittanceOutput outItens(db, folder, "Produto");
+        startFileProgress(progress, pedidos.recordCount(), outPedidos.path());
+        long long numeroLinha = 1;
+        writeRows(pedidos, outPedidos, progress, [&](const RemittanceQuery& pedido) {
+            itens.close();
+            itens.bind("CODIGO_EMPRESA", codigoEmpresa);
+            itens.bind("SEQUENCIAL_PEDIDO", Value(pedido.field("SEQUENCIAL_PEDIDO").asInt()));
+            itens.open();
+            for (; !itens.eof(); itens.next())
+                outItens.file().writeRecord(linhaItem(itens, numeroLinha++));
+            return linhaPedido(pedido);
+        });
+        outPedidos.close();
+        outItens.close();
+        outPedidos.keep();
+        outItens.keep();
+        pedidos.close();
+        itens.close();
+        pathPedidos = outPedidos.path();
+        pathItens = outItens.path();
+    } catch (const std::exception& e) {
+        pedidos.close();
+        itens.close();
+        dialogs.error(remittanceErrorMessage("pedidos", e.what()));
+        return std::nullopt;
+    }
+    noteWritten(gerados, pathPedidos);
+    noteWritten(gerados, pathItens);
+    progress.hide();
+    dialogs.information("Arquivos gerados com sucesso!");
+    return pathPedidos;
+}
+
+}  // namespace nimbo::remittance

@@ -1,0 +1,124 @@
+#include <cmath>
+
+#include "core/text/date_format.h"
+#include "core/text/number_format.h"
+#include "core/text/text_cleaning.h"
+#include "routing/remittance/remittance_item_rules.h"
+#include "routing/remittance/remittance_sources.h"
+
+namespace nimbo::remittance {
+namespace {
+
+// A number as the remittance texts carry it; a null stays an empty text.
+Value maskText(const Value& v, int decimals) {
+    if (v.isNull()) return std::string();
+    return text::remittanceDecimalText(v.asDouble(), decimals);
+}
+
+void shapeOrders(data::Result& r) {
+    const RawColumns c(r);
+    const size_t cliente = c["CODIGO_CLIENTE"], sequencial = c["SEQUENCIAL_PEDIDO"],
+                 numero = c["NUMERO_PEDIDO"], entrega = c["DATA_ENTREGA"],
+                 emissao = c["DATA_EMISSAO"], representante = c["CODIGO_REPRESENTANTE"],
+                 nome = c["NOME_REPRESENTANTE"], valor = c["VALOR_TOTAL"], qtde = c["TOTAL_QTDE"],
+                 peso = c["TOTAL_PESO"], cco = c["PESO_CCO"];
+    data::Result out;
+    out.columns = {"CODIGO_CLIENTE",
+                   "TIPO_ENTREGA",
+                   "ANO",
+                   "MES",
+                   "DIA",
+                   "SEQUENCIAL_PEDIDO",
+                   "NUMERO_PEDIDO",
+                   "CODIGO_REPRESENTANTE",
+                   "NOME_REPRESENTANTE",
+                   "VALOR_TOTAL",
+                   "TOTAL_QTDE",
+                   "TOTAL_PESO",
+                   "PESO_CCO"};
+    out.rows.reserve(r.rows.size());
+    for (const auto& row : r.rows) {
+        const Value& date = row[entrega].isNull() ? row[emissao] : row[entrega];
+        auto part = [&date](const char* pattern) -> Value {
+            if (date.isNull()) return std::string();
+            return text::formatDateTime(pattern, date.asDateTime());
+        };
+        out.rows.push_back({
+            row[cliente],
+            std::string("O"),
+            part("yyyy"),
+            part("mm"),
+            part("dd"),
+            row[sequencial],
+            row[numero],
+            row[representante],
+            text::cleanedText(row[nome].asString()),
+            maskText(row[valor], 2),
+            maskText(row[qtde], 2),
+            maskText(row[peso], 3),
+            row[cco].asDouble(),
+        });
+    }
+    r = std::move(out);
+}
+
+void shapeItems(data::Result& r) {
+    const RawColumns c(r);
+    const size_t sequencial = c["SEQUENCIAL_PEDIDO"], produto = c["CODIGO_PRODUTO"],
+                 caixas = c["CAIXAS"], peso = c["PESO"], cco = c["PESO_CCO"];
+    data::Result out;
+    out.columns = {"SEQUENCIAL_PEDIDO", "CODIGO_PRODUTO", "QUANTIDADE_CAIXA",
+                   "PESO_BRUTO",        "VOLUME",         "PESO_CCO"};
+    out.rows.reserve(r.rows.size());
+    for (const auto& row : r.rows) {
+        const Value boxes =
+            row[caixas].isNull() ? Value() : Value(std::round(row[caixas].asDouble()));
+        out.rows.push_back({row[sequencial], row[produto], maskText(boxes, 2),
+                            maskText(row[peso], 3), 0.0, row[cco].asDouble()});
+    }
+    r = std::move(out);
+}
+
+const std::string kCco = "COALESCE(P.TIPO_CLASSIFICACAO, ' ') = 'CCO'";
+
+}  // namespace
+
+RemittanceQuery qryRemessaPedido(data::Database& db) {
+    const std::string weight = sqlRemittanceWeight();
+    const std::string sql =
+        "SELECT COALESCE(PE.CODIGO_CLIENTE_REMESSA, PE.CODIGO_CLIENTE) AS CODIGO_CLIENTE,"
+        " PE.SEQUENCIAL_PEDIDO, PE.NUMERO_PEDIDO, PE.DATA_ENTREGA, PE.DATA_EMISSAO,"
+        " PE.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL AS NOME_REPRESENTANTE,"
+        " T.VALOR_TOTAL, T.TOTAL_QTDE, T.TOTAL_PESO, T.PESO_CCO"
+        " FROM (SELECT I.SEQUENCIAL_PEDIDO, SUM(" +
+        sqlRemittanceValue() + ") AS VALOR_TOTAL, SUM(" + sqlRemittanceBoxCount() +
+        ") AS TOTAL_QTDE, SUM(" + weight + ") AS TOTAL_PESO, SUM(CASE WHEN " + kCco + " THEN " +
+        weight +
+        " ELSE 0 END) AS PESO_CCO"
+        " FROM NIMBO_VEN.ITEM_PEDIDO I"
+        " LEFT JOIN NIMBO_VEN.PRODUTO P ON P.CODIGO_PRODUTO = I.CODIGO_PRODUTO"
+        " WHERE I.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1)"
+        " GROUP BY I.SEQUENCIAL_PEDIDO) T"
+        " JOIN NIMBO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = T.SEQUENCIAL_PEDIDO"
+        " LEFT JOIN NIMBO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = PE.CODIGO_REPRESENTANTE"
+        " WHERE PE.CODIGO_EMPRESA = :CODIGO_EMPRESA"
+        " ORDER BY 1, PE.NUMERO_PEDIDO, PE.SEQUENCIAL_PEDIDO";
+    return RemittanceQuery(db, sql, shapeOrders);
+}
+
+RemittanceQuery qryRemessaItensPedido(data::Database& db) {
+    const std::string weight = sqlRemittanceWeight();
+    const std::string sql =
+        "SELECT I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO, " +
+        sqlRemittanceBoxCount(ShippedRule::NotShippedInB) + " AS CAIXAS, " + weight +
+        " AS PESO, CASE WHEN " + kCco + " THEN " + weight +
+        " ELSE 0 END AS PESO_CCO"
+        " FROM NIMBO_VEN.ITEM_PEDIDO I"
+        " JOIN NIMBO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO"
+        " LEFT JOIN NIMBO_VEN.PRODUTO P ON P.CODIGO_PRODUTO = I.CODIGO_PRODUTO"
+        " WHERE PE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"
+        " ORDER BY I.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO";
+    return RemittanceQuery(db, sql, shapeItems);
+}
+
+}  // namespace nimbo::remittance

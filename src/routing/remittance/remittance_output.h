@@ -1,0 +1,75 @@
+#pragma once
+// What the PathFind and Roadnet writers share: the dated file in the export folder, the
+// progress panel and the error message.
+#include <string>
+#include <vector>
+
+#include "core/progress.h"
+#include "core/text/text_file.h"
+#include "data/database.h"
+
+namespace nimbo::remittance {
+
+// One output file of a writer. The folder is created with its parents and the file takes
+// the first free name base-dd-mm-yyyy.txt, base-dd-mm-yyyy_1.txt, ... (server date). A file
+// the writer did not complete is removed when this goes away: an incomplete remittance
+// must never reach the planner.
+class RemittanceOutput {
+  public:
+    RemittanceOutput(data::Database& db, const std::string& folder, const std::string& base);
+    explicit RemittanceOutput(text::TextFile file);
+    ~RemittanceOutput();
+    RemittanceOutput(const RemittanceOutput&) = delete;
+    RemittanceOutput& operator=(const RemittanceOutput&) = delete;
+
+    text::TextFile& file() { return file_; }
+    const std::string& path() const { return path_; }
+
+    // Closes the file and keeps it; throws Error when it could not be written.
+    void complete() {
+        close();
+        keep();
+    }
+    // For writers of several files: close them all (any failure leaves them all to be
+    // removed), then keep them all.
+    void close() { file_.close(); }
+    void keep() { completed_ = true; }
+
+  private:
+    text::TextFile file_;
+    std::string path_;
+    bool completed_ = false;
+};
+
+// The progress panel at the start of a file: label "...", the bar's maximum, then
+// "Gerando arquivo <path>...".
+void startFileProgress(Progress& progress, size_t records, const std::string& path);
+
+// "Não foi possível gerar o arquivo de remessa para <what>! \rOcorreu o seguinte erro: ..."
+std::string remittanceErrorMessage(const std::string& what, const std::string& error);
+
+// Writes one record per row of `source` (already open) with `line(source)`, moving the bar
+// to the row's index before it and letting the window repaint after it.
+template <typename Source, typename Line>
+void writeRows(Source& source, RemittanceOutput& out, Progress& progress, Line line) {
+    for (int i = 0; !source.eof(); source.next(), ++i) {
+        progress.setPosition(i);
+        out.file().writeRecord(line(source));
+        progress.repaint();
+    }
+}
+
+// Closes a source, binds CODIGO_EMPRESA when the source has it, and opens it.
+template <typename Source>
+void openForCompany(Source& source, double codigoEmpresa) {
+    source.close();
+    if (source.hasParameter("CODIGO_EMPRESA")) source.bind("CODIGO_EMPRESA", codigoEmpresa);
+    source.open();
+}
+
+// Adds a written file's path to the caller's list, when it keeps one.
+inline void noteWritten(std::vector<std::string>* written, const std::string& path) {
+    if (written) written->push_back(path);
+}
+
+}  // namespace nimbo::remittance

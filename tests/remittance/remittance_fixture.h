@@ -1,0 +1,46 @@
+#pragma once
+// The remittance writers' tests: the fixture database of tests/fixtures/remittance with
+// orders 1001 to 1005 and company 2's 3001 ticked (scratch key 1), vehicles 1 to 3 (key 2),
+// families 1 and 2 with groups 1 and 2 (keys 3 and 4), and an empty export folder.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/progress.h"
+#include "core/scripted_dialogs.h"
+#include "support/test_database.h"
+
+namespace nimbo::test {
+
+// Every call the writers make on the progress panel, in order.
+class RecordingProgress : public Progress {
+  public:
+    void show() override { events.push_back("show"); }
+    void hide() override { events.push_back("hide"); }
+    void setLabel(const std::string& text) override { events.push_back("label " + text); }
+    void setMaximum(int maximum) override { events.push_back("max " + std::to_string(maximum)); }
+    void setPosition(int position) override { events.push_back("pos " + std::to_string(position)); }
+    void repaint() override {}
+    std::vector<std::string> events;
+};
+
+class RemittanceTest : public BothBackends {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Bytes of a file.
+    static std::string bytesOf(const std::filesystem::path& path);
+    // Bytes of an expected file of tests/fixtures/remittance.
+    static std::string expected(const std::string& name);
+    // The full path a writer gives its first file of `base` today.
+    std::string datedPath(const std::string& base, const std::string& counter = "");
+    // Names of the files in the export folder, sorted.
+    std::vector<std::string> filesInFolder() const;
+
+    std::filesystem::path folder_;
+    ScriptedDialogs dialogs_;
+    RecordingProgress progress_;
+};
+
+}  // namespace nimbo::test

@@ -1,0 +1,78 @@
+// Rules of the remittance sources that the files alone do not show.
+#include <gtest/gtest.h>
+
+#include "remittance_fixture.h"
+#include "routing/remittance/remittance_sources.h"
+
+namespace nimbo::test {
+namespace {
+
+using namespace nimbo::remittance;
+
+struct AddressCase {
+    const char* rua;
+    const char* numero;
+    const char* expected;
+};
+
+class EnderecoRemessa : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(EnderecoRemessa, CutsTheStreetSoTheNumberFits) {
+    EXPECT_EQ(enderecoRemessa(GetParam().rua, GetParam().numero), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnderecoRemessa,
+    ::testing::Values(AddressCase{"RUA A", "10", "RUA A,10"},
+                      AddressCase{"  RUA A  ", " 10 ", "RUA A,10"},
+                      AddressCase{"RUA A", "", "RUA A,"},
+                      // 45 + "," + 4 = 50 fits as it is.
+                      AddressCase{"AVENIDA DAS NACOES UNIDAS DO BRASIL CENTRAL X", "1234",
+                                  "AVENIDA DAS NACOES UNIDAS DO BRASIL CENTRAL X,1234"},
+                      // 55 characters: cut to 49 - 4 = 45.
+                      AddressCase{"AVENIDA DOUTOR JOSÉ BONIFÁCIO DE ANDRADA E SILVA JUNIOR", "1234",
+                                  "AVENIDA DOUTOR JOSÉ BONIFÁCIO DE ANDRADA E SI,1234"},
+                      // 49 characters and a number of 2: cut to 47.
+                      AddressCase{"RUA 12345678901234567890123456789012345678901234X", "12",
+                                  "RUA 1234567890123456789012345678901234567890123,12"},
+                      AddressCase{"RUA", "12345678901234567890123456789012345678901234567890",
+                                  ",12345678901234567890123456789012345678901234567890"}));
+
+class RemittanceSources : public RemittanceTest {};
+
+TEST_P(RemittanceSources, InitialLoadCustomersGiveOneRowPerDeliveryPlace) {
+    exec("UPDATE NIMBO_VEN.PARAMETROS SET ROTEIRIZAR_PEDIDOS_FILTRO = 'E'");
+    exec(
+        "INSERT INTO NIMBO_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, ENDERECO,"
+        " NUMERO, UF, LATITUDE) VALUES (9, 2002, 'RUA C', NULL, 'SP', '-1.5')");
+    RemittanceQuery q = qryCargaInicialCliente(database());
+    q.bind("CODIGO_EMPRESA", 1.0)
+        .bind("DATA_FATURAMENTO_INICIAL", DateTime::fromYmd(2026, 12, 10))
+        .bind("DATA_FATURAMENTO_FINAL", DateTime::fromYmd(2026, 12, 11));
+    q.open();
+    std::vector<std::string> rows;
+    for (; !q.eof(); q.next())
+        rows.push_back(q.text("CODIGO_CLIENTE") + "|" + q.text("ENDERECO") + "|" +
+                       q.text("MUNICIPIO") + "|" + q.text("CEP") + "|" + q.text("LATITUDE"));
+    // The customer's own coordinates win over the place's; 1005 has no issue date and
+    // 1004's customer is abroad.
+    EXPECT_EQ(rows, (std::vector<std::string>{"2002|RUA B,2|OSASCO|06000000|-23.55052",
+                                              "2002|RUA C,|||-23.55052",
+                                              "2003|AVENIDA DOUTOR JOSÉ BONIFÁCIO DE ANDRADA E "
+                                              "SI,1234|CURITIBA|80240000|-25.4284"}));
+}
+
+TEST_P(RemittanceSources, CustomerWithoutStateIsLeftOut) {
+    exec("UPDATE NIMBO_FIN.CLIENTE SET UF = NULL WHERE CODIGO_CLIENTE = 2005");
+    RemittanceQuery q = qryRemessaCliente(database());
+    q.bind("CODIGO_EMPRESA", 1.0);
+    q.open();
+    std::vector<std::string> codes;
+    for (; !q.eof(); q.next()) codes.push_back(q.text("CODIGO_CLIENTE"));
+    EXPECT_EQ(codes, (std::vector<std::string>{"2002", "2003"}));
+}
+
+NIMBO_INSTANTIATE_BOTH_BACKENDS(RemittanceSources);
+
+}  // namespace
+}  // namespace nimbo::test
