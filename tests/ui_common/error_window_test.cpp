@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
+#include "pdf_text.h"
 #include "ui/common/U_Erro.h"
 #include "ui/common/U_ProcessarContabilizacaoInconsistencia.h"
 #include "ui_database.h"
@@ -210,12 +211,9 @@ TEST_P(ErrorWindow, LayoutAndKeyboard) {
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
-std::string pdfText(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000)) return {};
-    return p.readAllStandardOutput().toStdString();
-}
+using test::occurrences;
+using test::pdfPageSize;
+using test::pdfText;
 
 TEST_P(ErrorWindow, ReportPrintsHeaderDetailsInFullAndFooter) {
     std::string longText;
@@ -262,11 +260,8 @@ TEST_P(ErrorWindow, ReportGoesOnOverSeveralPages) {
     for (int i = 1; i <= 60; ++i)
         EXPECT_NE(text.find("parte" + std::to_string(i) + " "), std::string::npos) << i;
     // The header repeats on every page.
-    size_t titles = 0;
-    for (size_t at = text.find("Relação Inconsistências"); at != std::string::npos;
-         at = text.find("Relação Inconsistências", at + 1))
-        ++titles;
-    EXPECT_GE(titles, 2u);
+    EXPECT_GE(occurrences(text, "Relação Inconsistências"), 2u);
+    EXPECT_EQ(pdfPageSize(pdf), "595 x 842 pts (A4)");  // portrait
 }
 
 TEST_P(ErrorWindow, ReportToAnUnwritablePlaceFails) {
