@@ -1,0 +1,297 @@
+#include "routing/export_run.h"
+
+#include <filesystem>
+
+#include "core/errors.h"
+#include "core/text/fixed_width.h"
+#include "data/shared_routines.h"
+#include "routing/integration_status.h"
+#include "routing/remittance/U_ExportacaoPathFindClientes.h"
+#include "routing/remittance/U_ExportacaoPathFindPedidos.h"
+#include "routing/remittance/U_ExportacaoPathFindProdutos.h"
+#include "routing/remittance/U_ExportacaoRoadnetClientes.h"
+#include "routing/remittance/U_ExportacaoRoadnetPedidos.h"
+#include "routing/remittance/generic_planner_writer.h"
+#include "routing/remittance/remittance_sources.h"
+
+namespace nimbo::routing {
+namespace {
+
+using Situacao = ResultadoExportacao::Situacao;
+
+const char* const kConfirmaPendentes =
+    "Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?";
+const char* const kConfirmaEnviados =
+    "Confima a geração dos Arquivos de Remessa para os pedidos selecionados?";
+const char* const kSelecioneUmPedido =
+    "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor verifique.";
+const char* const kArquivoGerado = "Arquivo gerado com sucesso!";
+const char* const kVisilogIndisponivel =
+    "A geração das planilhas do Visilog não está disponível nesta instalação. Nenhum pedido foi "
+    "registrado como enviado.";
+
+VerificacaoPendentes& verificacaoRegistrada() {
+    static VerificacaoPendentes v;
+    return v;
+}
+
+EscritoresVisilog& escritoresRegistrados() {
+    static EscritoresVisilog e;
+    return e;
+}
+
+enum class Planejador { PathFind, Roadnet };
+
+std::string pastaExportacao(const RoutingSession& s) {
+    return s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString();
+}
+
+// Ends the run on a rule, after its message.
+[[noreturn]] void interrompe(RoutingSession& s, const char* mensagem) {
+    s.dialogs().error(mensagem);
+    s.progress().hide();
+    throw Abort();
+}
+
+// The rows the grid shows that are ticked, in the grid's order.
+std::vector<size_t> marcadasVisiveis(const data::RowSet& lista) {
+    std::vector<size_t> rows;
+    for (size_t row : lista.visibleRows())
+        if (lista.ticked(row)) rows.push_back(row);
+    return rows;
+}
+
+// Scratch key 1 holds every ticked order of the whole list, whatever the grid shows.
+size_t preencheChavePedidos(data::Database& db, const data::RowSet& lista) {
+    const bool propria = !db.inTransaction();
+    if (propria) db.startTransaction();
+    try {
+        data::LimpaClausulaIn(db, 1);
+        size_t n = 0;
+        for (size_t row = 0; row < lista.rowCount(); ++row) {
+            if (!lista.ticked(row)) continue;
+            data::GravaClausulaIn(db, 1, lista.value(row, "SEQUENCIAL_PEDIDO").asDouble());
+            ++n;
+        }
+        if (propria) db.commit();
+        return n;
+    } catch (...) {
+        if (propria) db.rollback();
+        throw;
+    }
+}
+
+template <typename Registro>
+SituacaoPedidoEnviado situacaoDe(const Registro& r, const std::string& numero) {
+    return {numeroDoRegistro(numero), r.FSituacaoPedido, r.FSituacaoIntegracao};
+}
+SituacaoPedidoEnviado situacaoDe(const TPedidoRoteirizador& r) {
+    return situacaoDe(r, r.FNumeroPedido);
+}
+SituacaoPedidoEnviado situacaoDe(const TPedidoRoadnet& r) {
+    return situacaoDe(r, r.FNumeroPedido);
+}
+SituacaoPedidoEnviado situacaoDe(const TPedidoRastreador& r) {
+    return situacaoDe(r, r.FDocumento);
+}
+
+// One integration row per record, in list order; the lists are searched again after
+// each, also after a failure, which ends the loop.
+template <typename Registro>
+void registraPedidos(RoutingSession& s, const std::vector<Registro>& pedidos,
+                     const std::string& nomeArquivo, ResultadoExportacao& resultado) {
+    for (const Registro& r : pedidos) {
+        try {
+            AtualizaPedidoIntegracao(s.db(), situacaoDe(r), nomeArquivo);
+        } catch (...) {
+            s.refreshLists();
+            throw;
+        }
+        ++resultado.pedidosRegistrados;
+        s.refreshLists();
+    }
+}
+
+ResultadoExportacao falhou(ResultadoExportacao r) {
+    r.situacao = Situacao::Falhou;
+    return r;
+}
+
+// Layouts 3, 5 and any other: the PathFind or Roadnet files from the remittance sources.
+template <typename Registro>
+ResultadoExportacao exportaArquivosRemessa(RoutingSession& s, const data::RowSet& lista,
+                                           Planejador planejador) {
+    const std::string pasta = pastaExportacao(s);
+    if (text::trimText(pasta).empty()) interrompe(s, remittance::kCaminhoExportacaoNaoConfigurado);
+
+    std::vector<Registro> pedidos;
+    for (size_t row : marcadasVisiveis(lista)) pedidos.push_back(Registro::fromRow(lista, row));
+    if (preencheChavePedidos(s.db(), lista) == 0) interrompe(s, kSelecioneUmPedido);
+
+    ResultadoExportacao resultado;
+    if (pedidos.empty()) {
+        resultado.situacao = Situacao::NadaSelecionado;
+        return resultado;
+    }
+    data::Database& db = s.db();
+    const double empresa = s.company();
+    auto clientes = remittance::qryRemessaCliente(db);
+    auto pedidosRemessa = remittance::qryRemessaPedido(db);
+    auto itens = remittance::qryRemessaItensPedido(db);
+    std::vector<std::string>* gerados = &resultado.arquivos;
+    // A writer that failed has said so: its orders stay pending, the other files of the
+    // run are not written.
+    std::optional<std::string> arquivoPedidos;
+    if (planejador == Planejador::Roadnet) {
+        if (!remittance::GeraRemessaClientesRoadnet(db, s.dialogs(), s.progress(), pasta, empresa,
+                                                    clientes, gerados))
+            return falhou(resultado);
+        arquivoPedidos = remittance::GeraRemessaPedidosRoadnet(
+            db, s.dialogs(), s.progress(), pasta, empresa, pedidosRemessa, itens, gerados);
+    } else {
+        if (!remittance::GeraRemessaClientesPathFind(db, s.dialogs(), s.progress(), pasta, empresa,
+                                                     clientes, gerados))
+            return falhou(resultado);
+        auto produtos = remittance::qryRemessaProduto(db);
+        if (!remittance::GeraRemessaProdutosPathFind(db, s.dialogs(), s.progress(), pasta, empresa,
+                                                     remittance::ModoProdutos::Remessa, produtos,
+                                                     gerados))
+            return falhou(resultado);
+        arquivoPedidos = remittance::GeraRemessaPedidosPathFind(
+            db, s.dialogs(), s.progress(), pasta, empresa, pedidosRemessa, itens, gerados);
+    }
+    if (!arquivoPedidos) return falhou(resultado);
+    registraPedidos(s, pedidos, *arquivoPedidos, resultado);
+    return resultado;
+}
+
+// Layout 1: the generic planner's customers and orders files from the records.
+ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::RowSet& lista) {
+    std::vector<TPedidoRoteirizador> pedidos;
+    std::vector<TClienteRoteirizador> clientes;
+    for (size_t row : marcadasVisiveis(lista)) {
+        pedidos.push_back(TPedidoRoteirizador::fromRow(lista, row));
+        if (!contemChave(clientes, pedidos.back().FIdCliente))
+            clientes.push_back(TClienteRoteirizador::fromRow(lista, row));
+    }
+    ResultadoExportacao resultado;
+    if (pedidos.empty()) {
+        resultado.situacao = Situacao::NadaSelecionado;
+        return resultado;
+    }
+    const std::string pasta = pastaExportacao(s);
+    auto grava = [&](remittance::ArquivoRoteirizador tipo, const std::vector<std::string>& linhas) {
+        std::string nome = remittance::GeraArquivoRoteirizador(s.db(), s.dialogs(), s.progress(),
+                                                               pasta, tipo, linhas);
+        resultado.arquivos.push_back((std::filesystem::path(pasta) / nome).string());
+        return nome;
+    };
+    if (!clientes.empty()) {
+        std::vector<std::string> linhas;
+        for (const auto& c : clientes) linhas.push_back(c.linha());
+        grava(remittance::ArquivoRoteirizador::Clientes, linhas);
+    }
+    std::vector<std::string> linhas;
+    for (const auto& p : pedidos) linhas.push_back(p.linha());
+    const std::string nome = grava(remittance::ArquivoRoteirizador::Pedidos, linhas);
+    registraPedidos(s, pedidos, nome, resultado);
+    s.dialogs().information(kArquivoGerado);
+    return resultado;
+}
+
+// Layout 2: the Visilog spreadsheets of the orders and of the customers to be sent.
+ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
+                                   ListaOrigem origem) {
+    std::vector<TPedidoRastreador> pedidos;
+    std::vector<TClienteRastreador> clientes;
+    for (size_t row : marcadasVisiveis(lista)) {
+        pedidos.push_back(TPedidoRastreador::fromRow(lista, row, origem));
+        const std::string codigo = pedidos.back().FCNPJCliente;
+        // The pending run sends a customer that is new ("I") or changed since ("P" → "A");
+        // the sent-list run sends every customer again.
+        std::string entrada = "A";
+        if (origem == ListaOrigem::Pendentes) {
+            const auto situacao =
+                VerificaClienteIntegrado(s.db(), lista.value(row, "CODIGO_CLIENTE").asDouble());
+            if (!situacao)
+                entrada = "I";
+            else if (*situacao != "P")
+                continue;
+        }
+        if (!contemChave(clientes, codigo))
+            clientes.push_back(TClienteRastreador::fromRow(lista, row, entrada, origem));
+    }
+    ResultadoExportacao resultado;
+    if (pedidos.empty()) {
+        resultado.situacao = Situacao::NadaSelecionado;
+        return resultado;
+    }
+    const EscritoresVisilog& escritores = escritoresRegistrados();
+    if (!escritores.clientes || !escritores.pedidos) {
+        s.dialogs().error(kVisilogIndisponivel);
+        return falhou(resultado);
+    }
+    if (!clientes.empty()) {
+        const auto nome = escritores.clientes(s, clientes);
+        if (!nome) return falhou(resultado);
+        resultado.arquivos.push_back(*nome);
+        for (const auto& c : clientes)
+            AtualizaClienteIntegracao(s.db(), numeroDoRegistro(c.FCNPJ), *nome);
+    }
+    const auto nome = escritores.pedidos(s, pedidos);
+    if (!nome) return falhou(resultado);
+    resultado.arquivos.push_back(*nome);
+    registraPedidos(s, pedidos, *nome, resultado);
+    s.dialogs().information(kArquivoGerado);
+    return resultado;
+}
+
+ResultadoExportacao recusada() {
+    ResultadoExportacao r;
+    r.situacao = Situacao::Recusada;
+    return r;
+}
+
+}  // namespace
+
+ResultadoExportacao gerarPendentes(RoutingSession& s) {
+    if (!s.dialogs().confirm(kConfirmaPendentes)) return recusada();
+    const data::RowSet& lista = s.pedidos();
+    switch (s.layout().value_or(0)) {
+        case 1:
+            return exportaRoteirizadorGenerico(s, lista);
+        case 2:
+            return exportaVisilog(s, lista, ListaOrigem::Pendentes);
+        case 5:
+            return exportaArquivosRemessa<TPedidoRoadnet>(s, lista, Planejador::Roadnet);
+        default:
+            return exportaArquivosRemessa<TPedidoRoteirizador>(s, lista, Planejador::PathFind);
+    }
+}
+
+ResultadoExportacao gerarEnviados(RoutingSession& s) {
+    if (!s.dialogs().confirm(kConfirmaEnviados)) return recusada();
+    const data::RowSet& lista = s.pedidosEnviados();
+    switch (s.layout().value_or(0)) {
+        case 1:
+            return exportaRoteirizadorGenerico(s, lista);
+        case 2:
+            return exportaVisilog(s, lista, ListaOrigem::Enviados);
+        default:
+            return exportaArquivosRemessa<TPedidoRoteirizador>(s, lista, Planejador::PathFind);
+    }
+}
+
+void registraVerificacaoPendentes(VerificacaoPendentes verificacao) {
+    verificacaoRegistrada() = std::move(verificacao);
+}
+
+void verificaPendentes(RoutingSession& session) {
+    if (verificacaoRegistrada()) verificacaoRegistrada()(session);
+}
+
+void registraEscritoresVisilog(EscritoresVisilog escritores) {
+    escritoresRegistrados() = std::move(escritores);
+}
+
+}  // namespace nimbo::routing

@@ -1,0 +1,114 @@
+#include "export_run_fixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "data/query.h"
+#include "data/shared_routines.h"
+
+namespace nimbo::test {
+
+namespace fs = std::filesystem;
+
+void ExportRunTest::SetUp() {
+    BothBackends::SetUp();
+    if (IsSkipped()) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    folder_ = fs::temp_directory_path() /
+              ("nimbo-export-run-" + std::to_string(getpid()) + "-" + name) / "exportacao";
+    fs::remove_all(folder_.parent_path());
+    fx = std::make_unique<OrderFixture>(database());
+    CompanySpec company;
+    company.caminho = folder_.string();
+    fx->addCompany(company);
+    fx->addState("SP", "SAO PAULO");
+    fx->addRepresentative(1, "REPRESENTANTE UM");
+    fx->addCategory(1);
+    fx->addCustomerType(1, "SUPERMERCADO");
+    fx->addRegion(1, "REGIAO NORTE");
+    fx->addCustomer({});
+    fx->addProduct({});
+    dialogs_.setDefaultConfirmation(true);
+    session_ = std::make_unique<routing::RoutingSession>(database(), dialogs_, progress_);
+    session_->selectCompany(1);
+    session_->setPeriod(dia(1), dia(31));
+}
+
+void ExportRunTest::TearDown() {
+    session_.reset();
+    if (!folder_.empty()) fs::remove_all(folder_.parent_path());
+    BothBackends::TearDown();
+}
+
+void ExportRunTest::setLayout(Value layout) {
+    exec("UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = :L", {{"L", layout}});
+    session_->reopenParametros();
+}
+
+data::RowSet& ExportRunTest::openAndTick(routing::OrderTab tab,
+                                         const std::vector<double>& pedidos) {
+    session_->setActiveTab(tab);
+    session_->openList(tab);
+    data::RowSet& rows = *session_->list(tab);
+    for (size_t r = 0; r < rows.rowCount(); ++r)
+        if (std::find(pedidos.begin(), pedidos.end(),
+                      rows.value(r, "SEQUENCIAL_PEDIDO").asDouble()) != pedidos.end())
+            rows.setTicked(r, true);
+    return rows;
+}
+
+void ExportRunTest::markSent(double sequencialPedido, const std::string& nomeArquivo) {
+    exec(
+        "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO,"
+        " SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO)"
+        " SELECT :ID, SEQUENCIAL_PEDIDO, SITUACAO, 'E', :ARQUIVO FROM NIMBO_VEN.PEDIDO"
+        " WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+        {{"ID", data::ProximoSequencial(database(), "NIMBO_VEN.SQ_PEDIDO_INTEGRACAO")},
+         {"ARQUIVO", nomeArquivo},
+         {"PEDIDO", sequencialPedido}});
+}
+
+std::vector<std::string> ExportRunTest::statusRows() {
+    data::Query q(database(),
+                  "SELECT SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO"
+                  " FROM NIMBO_VEN.PEDIDO_INTEGRACAO ORDER BY SEQUENCIAL_PEDIDO");
+    q.open();
+    std::vector<std::string> rows;
+    for (; !q.eof(); q.next())
+        rows.push_back(q.field(0).asString() + "|" + q.field(1).asString() + "|" +
+                       q.field(2).asString() + "|" + q.field(3).asString());
+    return rows;
+}
+
+std::vector<double> ExportRunTest::scratchOrders() {
+    data::Query q(database(),
+                  "SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO");
+    q.open();
+    std::vector<double> out;
+    for (; !q.eof(); q.next()) out.push_back(q.field(0).asDouble());
+    return out;
+}
+
+std::vector<std::string> ExportRunTest::filesInFolder() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (!fs::is_directory(folder_, ec)) return names;
+    for (const auto& e : fs::directory_iterator(folder_))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ExportRunTest::bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace nimbo::test

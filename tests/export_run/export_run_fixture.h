@@ -1,0 +1,43 @@
+#pragma once
+// The export run's tests: the routing tests' order fixture (company 1, March 2024) with the
+// export folder in a temporary directory, a session on it and the status rows to read.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/progress.h"
+#include "core/scripted_dialogs.h"
+#include "order_fixture.h"
+#include "routing/export_run.h"
+#include "routing/routing_session.h"
+#include "support/test_database.h"
+
+namespace nimbo::test {
+
+class ExportRunTest : public BothBackends {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sets the company's layout (Null for none) and reopens the parameter row.
+    void setLayout(Value layout);
+    // Opens the list of `tab` for March 2024 and ticks the given orders.
+    data::RowSet& openAndTick(routing::OrderTab tab, const std::vector<double>& pedidos);
+    // The order's integration row as an earlier run left it.
+    void markSent(double sequencialPedido, const std::string& nomeArquivo);
+    // "SEQUENCIAL_PEDIDO|SITUACAO_PEDIDO|SITUACAO_INTEGRACAO|NOME_ARQUIVO" by order.
+    std::vector<std::string> statusRows();
+    // The orders of scratch key 1, ascending.
+    std::vector<double> scratchOrders();
+    std::vector<std::string> filesInFolder() const;
+    static std::string bytesOf(const std::filesystem::path& path);
+
+    std::unique_ptr<OrderFixture> fx;
+    std::filesystem::path folder_;
+    ScriptedDialogs dialogs_;
+    NullProgress progress_;
+    std::unique_ptr<routing::RoutingSession> session_;
+};
+
+}  // namespace nimbo::test

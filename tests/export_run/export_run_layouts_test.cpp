@@ -1,0 +1,258 @@
+// Which files each planner layout writes, and what it records.
+#include <regex>
+
+#include "core/errors.h"
+#include "data/query.h"
+#include "export_run_fixture.h"
+
+namespace nimbo::test {
+namespace {
+
+using routing::OrderTab;
+using routing::ResultadoExportacao;
+using Kind = ScriptedDialogs::Kind;
+using Situacao = ResultadoExportacao::Situacao;
+namespace fs = std::filesystem;
+
+// The base names of the files in the folder (date and counter taken away).
+std::vector<std::string> bases(const std::vector<std::string>& files) {
+    std::vector<std::string> out;
+    for (const auto& f : files)
+        out.push_back(std::regex_replace(f, std::regex("-[0-9-]+(_[0-9]+)?\\.txt$"), ""));
+    return out;
+}
+
+struct LayoutCase {
+    const char* name;
+    Value layout;
+    OrderTab tab;
+    std::vector<std::string> files;
+    const char* recordedBase;
+};
+
+class ExportRunFileLayouts : public ExportRunTest {};
+
+TEST_P(ExportRunFileLayouts, EachLayoutWritesItsPlannersFiles) {
+    const LayoutCase cases[] = {
+        {"PathFind",
+         3.0,
+         OrderTab::Pendentes,
+         {"REMESSA_CLIENTE", "REMESSA_PEDIDO", "REMESSA_PRODUTO"},
+         "REMESSA_PEDIDO"},
+        {"Roadnet", 5.0, OrderTab::Pendentes, {"Pedido", "Produto", "REMESSA_CLIENTE"}, "Pedido"},
+        {"Roadnet, sent list",
+         5.0,
+         OrderTab::Enviados,
+         {"REMESSA_CLIENTE", "REMESSA_PEDIDO", "REMESSA_PRODUTO"},
+         "REMESSA_PEDIDO"},
+        {"outside 1 to 5",
+         7.0,
+         OrderTab::Pendentes,
+         {"REMESSA_CLIENTE", "REMESSA_PEDIDO", "REMESSA_PRODUTO"},
+         "REMESSA_PEDIDO"},
+        {"no layout",
+         Value(),
+         OrderTab::Pendentes,
+         {"REMESSA_CLIENTE", "REMESSA_PEDIDO", "REMESSA_PRODUTO"},
+         "REMESSA_PEDIDO"},
+    };
+    fx->addOrder({.sequencial = 1});
+    markSent(1, "ANTERIOR.txt");
+    fx->addOrder({.sequencial = 2});
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        setLayout(c.layout);
+        openAndTick(c.tab, {c.tab == OrderTab::Enviados ? 1.0 : 2.0});
+        const ResultadoExportacao r = c.tab == OrderTab::Enviados
+                                          ? routing::gerarEnviados(*session_)
+                                          : routing::gerarPendentes(*session_);
+        ASSERT_EQ(r.situacao, Situacao::Concluida);
+        EXPECT_EQ(bases(filesInFolder()), c.files);
+        EXPECT_EQ(r.arquivos.size(), c.files.size());
+        data::Query q(
+            database(),
+            "SELECT NOME_ARQUIVO FROM NIMBO_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :P");
+        q.bind("P", c.tab == OrderTab::Enviados ? 1.0 : 2.0);
+        q.open();
+        const std::string recorded = fs::path(q.field(0).asString()).filename().string();
+        EXPECT_EQ(bases({recorded}), std::vector<std::string>{c.recordedBase});
+        EXPECT_EQ(fs::path(q.field(0).asString()).parent_path(), folder_);
+        exec("DELETE FROM NIMBO_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = 2");
+    }
+}
+
+TEST_P(ExportRunFileLayouts, GenericPlannerGetsOneCustomerLineAndTheBareName) {
+    fx->addCustomer({.codigo = 200,
+                     .razaoSocial = std::string(70, 'X'),
+                     .endereco = "RUA B",
+                     .numero = Value()});
+    fx->addOrder({.sequencial = 1});
+    fx->addOrder({.sequencial = 2});
+    fx->addOrder({.sequencial = 3, .cliente = 200});
+    setLayout(1.0);
+    fs::create_directories(folder_);  // the generic planner's folder is not created
+    openAndTick(OrderTab::Pendentes, {1, 2, 3});
+
+    const ResultadoExportacao r = routing::gerarPendentes(*session_);
+
+    ASSERT_EQ(r.situacao, Situacao::Concluida);
+    const auto files = filesInFolder();
+    ASSERT_EQ(files.size(), 2u);
+    const std::string cli = files[0], ped = files[1];
+    EXPECT_TRUE(std::regex_match(cli, std::regex("CLI[0-9]{8}_[0-9]{6}\\.txt"))) << cli;
+    EXPECT_TRUE(std::regex_match(ped, std::regex("PED[0-9]{8}_[0-9]{6}\\.txt"))) << ped;
+    EXPECT_EQ(r.arquivos,
+              (std::vector<std::string>{(folder_ / cli).string(), (folder_ / ped).string()}));
+    EXPECT_EQ(statusRows(),
+              (std::vector<std::string>{"1|L|E|" + ped, "2|L|E|" + ped, "3|L|E|" + ped}));
+    EXPECT_EQ(dialogs_.texts(Kind::Information),
+              std::vector<std::string>{"Arquivo gerado com sucesso!"});
+
+    const std::string customers = bytesOf(folder_ / cli);
+    const std::string first = customers.substr(0, customers.find("\r\n"));
+    const std::string second = customers.substr(first.size() + 2, 227 - 2);
+    EXPECT_EQ(customers.size(), 2u * 227u);  // customer 100 once, customer 200 once
+    EXPECT_EQ(first.size(), 225u);
+    EXPECT_EQ(first.substr(0, 15), std::string(12, ' ') + "100");
+    EXPECT_EQ(second.substr(15, 60), std::string(60, 'X'));
+    EXPECT_EQ(second.substr(75, 50), "RUA B" + std::string(45, ' '));
+    const std::string orders = bytesOf(folder_ / ped);
+    EXPECT_EQ(orders.substr(0, 65), std::string(12, ' ') + "100" + std::string(14, ' ') + "1" +
+                                        " " + "000000002,000000" + "000000001,000000" + "\r\n");
+}
+
+TEST_P(ExportRunFileLayouts, GenericPlannerMarksCancelledOrdersAndWritesTheWeightPattern) {
+    fx->addProduct({.sequencial = 20, .codigo = "P20", .pesoLiquido = 1234.5});
+    fx->addOrder({.sequencial = 7, .situacao = "C", .itens = {{.produto = "P20"}}});
+    markSent(7, "ANTERIOR.txt");
+    setLayout(1.0);
+    fs::create_directories(folder_);
+    openAndTick(OrderTab::Enviados, {7});
+    ASSERT_EQ(routing::gerarEnviados(*session_).situacao, Situacao::Concluida);
+    const auto files = filesInFolder();
+    ASSERT_EQ(files.size(), 2u);
+    const std::string line = bytesOf(folder_ / files[1]);
+    EXPECT_EQ(line.substr(30, 1), "S");
+    EXPECT_EQ(line.substr(31, 16), "000001234,500000");
+    EXPECT_EQ(statusRows(), std::vector<std::string>{"7|C|E|" + files[1]});
+}
+
+TEST_P(ExportRunFileLayouts, GenericPlannerWithoutFolderStopsBeforeRecording) {
+    fx->addOrder({.sequencial = 1});
+    exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = NULL");
+    setLayout(1.0);
+    openAndTick(OrderTab::Pendentes, {1});
+    EXPECT_THROW(routing::gerarPendentes(*session_), Abort);
+    EXPECT_EQ(dialogs_.texts(Kind::Error).size(), 1u);
+    EXPECT_TRUE(statusRows().empty());
+}
+
+TEST_P(ExportRunFileLayouts, GenericPlannerWithFolderMissingEndsTheRunWithoutRecording) {
+    fx->addOrder({.sequencial = 1});
+    setLayout(1.0);
+    openAndTick(OrderTab::Pendentes, {1});
+    EXPECT_THROW(routing::gerarPendentes(*session_), Error);  // the folder is not created
+    EXPECT_FALSE(fs::exists(folder_));
+    EXPECT_TRUE(statusRows().empty());
+}
+
+NIMBO_INSTANTIATE_BOTH_BACKENDS(ExportRunFileLayouts);
+
+// Visilog (layout 2) with stand-in spreadsheet writers that record what they were given.
+class ExportRunVisilog : public ExportRunTest {
+  protected:
+    void TearDown() override {
+        routing::registraEscritoresVisilog({});
+        ExportRunTest::TearDown();
+    }
+    void registerWriters(std::optional<std::string> pedidosName = "PEDIDOS.xls") {
+        routing::registraEscritoresVisilog(
+            {[this](routing::RoutingSession&, const std::vector<routing::TClienteRastreador>& c) {
+                 for (const auto& r : c) clientes.push_back(r.FCNPJ + ":" + r.FIDEntrada);
+                 return std::optional<std::string>("CLIENTES.xls");
+             },
+             [this, pedidosName](routing::RoutingSession&,
+                                 const std::vector<routing::TPedidoRastreador>& p) {
+                 for (const auto& r : p) pedidos.push_back(r.FDocumento);
+                 return pedidosName;
+             }});
+    }
+    std::vector<std::string> customerRows() {
+        data::Query q(database(),
+                      "SELECT CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO"
+                      " FROM NIMBO_VEN.CLIENTE_INTEGRACAO ORDER BY CODIGO_CLIENTE");
+        q.open();
+        std::vector<std::string> rows;
+        for (; !q.eof(); q.next())
+            rows.push_back(q.field(0).asString() + "|" + q.field(1).asString() + "|" +
+                           q.field(2).asString());
+        return rows;
+    }
+    void addKnownCustomer(double codigo, const char* situacao, double id) {
+        fx->addCustomer(
+            {.codigo = codigo, .razaoSocial = "CLIENTE " + std::to_string(int(codigo))});
+        exec(
+            "INSERT INTO NIMBO_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE,"
+            " SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID, :C, :S, 'ANTIGO.xls')",
+            {{"ID", id}, {"C", codigo}, {"S", std::string(situacao)}});
+    }
+    std::vector<std::string> clientes, pedidos;
+};
+
+TEST_P(ExportRunVisilog, SendsNewAndChangedCustomersOnceAndRecordsBoth) {
+    addKnownCustomer(300, "E", 90);   // sent and unchanged: not again
+    addKnownCustomer(400, "P", 91);   // changed since: again, as "A"
+    fx->addOrder({.sequencial = 1});  // customer 100, new: "I"
+    fx->addOrder({.sequencial = 2});  // customer 100 again
+    fx->addOrder({.sequencial = 3, .cliente = 300});
+    fx->addOrder({.sequencial = 4, .cliente = 400});
+    setLayout(2.0);
+    registerWriters();
+    openAndTick(OrderTab::Pendentes, {1, 2, 3, 4});
+
+    const ResultadoExportacao r = routing::gerarPendentes(*session_);
+
+    ASSERT_EQ(r.situacao, Situacao::Concluida);
+    EXPECT_EQ(clientes, (std::vector<std::string>{"100:I", "400:A"}));
+    EXPECT_EQ(pedidos, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(customerRows(), (std::vector<std::string>{"100|E|CLIENTES.xls", "300|E|ANTIGO.xls",
+                                                        "400|E|CLIENTES.xls"}));
+    EXPECT_EQ(statusRows(), (std::vector<std::string>{"1|L|E|PEDIDOS.xls", "2|L|E|PEDIDOS.xls",
+                                                      "3|L|E|PEDIDOS.xls", "4|L|E|PEDIDOS.xls"}));
+    EXPECT_EQ(dialogs_.texts(Kind::Information),
+              std::vector<std::string>{"Arquivo gerado com sucesso!"});
+    EXPECT_TRUE(scratchOrders().empty());  // layout 2 does not use scratch key 1
+}
+
+TEST_P(ExportRunVisilog, SentListSendsEveryCustomerAgainAsKnown) {
+    addKnownCustomer(300, "E", 90);
+    fx->addOrder({.sequencial = 3, .cliente = 300});
+    markSent(3, "PEDIDOS_ANTIGOS.xls");
+    setLayout(2.0);
+    registerWriters();
+    openAndTick(OrderTab::Enviados, {3});
+    ASSERT_EQ(routing::gerarEnviados(*session_).situacao, Situacao::Concluida);
+    EXPECT_EQ(clientes, std::vector<std::string>{"300:A"});
+    EXPECT_EQ(statusRows(), std::vector<std::string>{"3|L|E|PEDIDOS.xls"});
+}
+
+TEST_P(ExportRunVisilog, WithoutWritersOrWhenOneStopsNothingIsRecorded) {
+    fx->addOrder({.sequencial = 1});
+    setLayout(2.0);
+    openAndTick(OrderTab::Pendentes, {1});
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Falhou);
+    EXPECT_EQ(dialogs_.texts(Kind::Error).size(), 1u);
+    EXPECT_TRUE(statusRows().empty());
+    EXPECT_TRUE(customerRows().empty());
+
+    registerWriters(std::nullopt);  // the orders spreadsheet was not saved
+    openAndTick(OrderTab::Pendentes, {1});
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Falhou);
+    EXPECT_TRUE(statusRows().empty());
+}
+
+NIMBO_INSTANTIATE_BOTH_BACKENDS(ExportRunVisilog);
+
+}  // namespace
+}  // namespace nimbo::test

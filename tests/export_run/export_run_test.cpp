@@ -1,0 +1,147 @@
+// The pending-list and sent-list runs on a PathFind company (layout 3).
+#include "core/errors.h"
+#include "core/text/text_file.h"
+#include "data/shared_routines.h"
+#include "export_run_fixture.h"
+
+namespace nimbo::test {
+namespace {
+
+using routing::OrderTab;
+using routing::ResultadoExportacao;
+using Kind = ScriptedDialogs::Kind;
+using Situacao = ResultadoExportacao::Situacao;
+namespace fs = std::filesystem;
+
+class ExportRun : public ExportRunTest {
+  protected:
+    std::string datedPath(const std::string& base, const std::string& counter = "") {
+        return (folder_ /
+                (text::datedStem(base, data::DataHoraServidor(database())) + counter + ".txt"))
+            .string();
+    }
+};
+
+TEST_P(ExportRun, PendingRunWritesTheFilesAndRecordsTheTickedOrders) {
+    for (double seq : {1, 2, 3}) fx->addOrder({.sequencial = seq});
+    openAndTick(OrderTab::Pendentes, {1, 3});
+
+    const ResultadoExportacao r = routing::gerarPendentes(*session_);
+
+    EXPECT_EQ(r.situacao, Situacao::Concluida);
+    const std::string pedidos = datedPath("REMESSA_PEDIDO");
+    EXPECT_EQ(r.arquivos, (std::vector<std::string>{datedPath("REMESSA_CLIENTE"),
+                                                    datedPath("REMESSA_PRODUTO"), pedidos}));
+    EXPECT_EQ(r.pedidosRegistrados, 2u);
+    EXPECT_EQ(statusRows(), (std::vector<std::string>{"1|L|E|" + pedidos, "3|L|E|" + pedidos}));
+    EXPECT_EQ(scratchOrders(), (std::vector<double>{1, 3}));
+    // Two order lines in the orders file, each with its one item.
+    const std::string bytes = bytesOf(pedidos);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2);
+    EXPECT_EQ(dialogs_.texts(Kind::Confirmation),
+              std::vector<std::string>{"Confirma a geração dos Arquivos de Roteirização de Remessa "
+                                       "para os pedidos selecionados?"});
+    EXPECT_EQ(dialogs_.texts(Kind::Information),
+              std::vector<std::string>{"Arquivos gerados com sucesso!"});
+    // The lists were searched again: the sent orders left the pending list.
+    EXPECT_EQ(session_->pedidos().rowCount(), 1u);
+    EXPECT_EQ(session_->pedidos().value(0, "SEQUENCIAL_PEDIDO").asDouble(), 2);
+}
+
+TEST_P(ExportRun, DeclinedConfirmationWritesNothing) {
+    fx->addOrder({.sequencial = 1});
+    openAndTick(OrderTab::Pendentes, {1});
+    dialogs_.queueConfirmation(false);
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Recusada);
+    EXPECT_TRUE(filesInFolder().empty());
+    EXPECT_TRUE(statusRows().empty());
+    EXPECT_TRUE(scratchOrders().empty());
+}
+
+TEST_P(ExportRun, RulesStopTheRunWithTheirMessage) {
+    fx->addOrder({.sequencial = 1});
+    struct Case {
+        const char* folder;
+        std::vector<double> ticked;
+        const char* message;
+    };
+    const std::string folder = folder_.string();
+    const Case cases[] = {
+        {"   ",
+         {1},
+         "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos "
+         "Parâmetros Venda aba \"Roteirização\". Por favor verifique."},
+        {folder.c_str(),
+         {},
+         "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor "
+         "verifique."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = :C",
+             {{"C", std::string(c.folder)}});
+        session_->reopenParametros();
+        openAndTick(OrderTab::Pendentes, c.ticked);
+        dialogs_.clear();
+        EXPECT_THROW(routing::gerarPendentes(*session_), Abort);
+        EXPECT_EQ(dialogs_.texts(Kind::Error), std::vector<std::string>{c.message});
+        EXPECT_TRUE(filesInFolder().empty());
+        EXPECT_TRUE(statusRows().empty());
+    }
+}
+
+TEST_P(ExportRun, ScratchKeyTakesTheWholeListRecordsOnlyWhatTheGridShows) {
+    for (double seq : {1, 2, 3}) fx->addOrder({.sequencial = seq});
+    data::RowSet& rows = openAndTick(OrderTab::Pendentes, {1, 2});
+    rows.setFilter([](const data::RowSet& rs, size_t r) {
+        return rs.value(r, "SEQUENCIAL_PEDIDO").asDouble() != 2;
+    });
+
+    const ResultadoExportacao r = routing::gerarPendentes(*session_);
+
+    ASSERT_EQ(r.situacao, Situacao::Concluida);
+    EXPECT_EQ(scratchOrders(), (std::vector<double>{1, 2}));
+    const std::string pedidos = datedPath("REMESSA_PEDIDO");
+    const std::string bytes = bytesOf(pedidos);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2);  // both orders in the file
+    EXPECT_EQ(statusRows(), std::vector<std::string>{"1|L|E|" + pedidos});
+}
+
+TEST_P(ExportRun, TicksOnlyAmongHiddenRowsFillTheScratchKeyAndNothingElse) {
+    for (double seq : {1, 2}) fx->addOrder({.sequencial = seq});
+    data::RowSet& rows = openAndTick(OrderTab::Pendentes, {2});
+    rows.setFilter([](const data::RowSet& rs, size_t r) {
+        return rs.value(r, "SEQUENCIAL_PEDIDO").asDouble() == 1;
+    });
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::NadaSelecionado);
+    EXPECT_EQ(scratchOrders(), std::vector<double>{2});
+    EXPECT_TRUE(filesInFolder().empty());
+    EXPECT_TRUE(statusRows().empty());
+    EXPECT_EQ(dialogs_.messages().size(), 1u);  // the confirmation only
+}
+
+TEST_P(ExportRun, SendingAgainFromTheSentListRewritesTheOneRow) {
+    fx->addOrder({.sequencial = 1});
+    openAndTick(OrderTab::Pendentes, {1});
+    ASSERT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Concluida);
+    exec("UPDATE NIMBO_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 1");
+
+    openAndTick(OrderTab::Enviados, {1});
+    dialogs_.clear();
+    const ResultadoExportacao r = routing::gerarEnviados(*session_);
+
+    ASSERT_EQ(r.situacao, Situacao::Concluida);
+    EXPECT_EQ(dialogs_.texts(Kind::Confirmation),
+              std::vector<std::string>{
+                  "Confima a geração dos Arquivos de Remessa para os pedidos selecionados?"});
+    // Same day, so the second orders file counts up; the first is kept.
+    EXPECT_EQ(statusRows(), std::vector<std::string>{"1|F|E|" + datedPath("REMESSA_PEDIDO", "_1")});
+    EXPECT_TRUE(fs::exists(datedPath("REMESSA_PEDIDO")));
+    EXPECT_EQ(session_->pedidosEnviados().value(0, "NOME_ARQUIVO").asString(),
+              datedPath("REMESSA_PEDIDO", "_1"));
+}
+
+NIMBO_INSTANTIATE_BOTH_BACKENDS(ExportRun);
+
+}  // namespace
+}  // namespace nimbo::test
