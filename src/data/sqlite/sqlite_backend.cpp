@@ -102,8 +102,23 @@ std::unique_ptr<SqliteBackend> SqliteBackend::openFolder(const std::string& fold
     return b;
 }
 
+namespace {
+// True when the connection already carries the host objects (its owner opened it through
+// this data layer).
+bool hasHostObjects(sqlite3* db) {
+    sqlite3_stmt* probe = nullptr;
+    bool found = sqlite3_prepare_v2(db, "SELECT sessao_atual()", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    return found;
+}
+}  // namespace
+
 std::unique_ptr<SqliteBackend> SqliteBackend::attach(sqlite3* db, NimboDbHandle* handle) {
-    registerSqliteHostObjects(db);
+    // The owner's registrations hold the session's state (company context, session id), so
+    // they must stay: replacing them would start a second state for the same session and
+    // leave the owner's connection calling into this copy's code, which may be unloaded
+    // (the routing library attaches to its host's connection and is unloaded before it).
+    if (!hasHostObjects(db)) registerSqliteHostObjects(db);
     return std::unique_ptr<SqliteBackend>(new SqliteBackend(db, false, handle));
 }
 
