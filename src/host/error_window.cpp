@@ -1,0 +1,63 @@
+#include "host/error_window.h"
+
+#include <QApplication>
+#include <iostream>
+
+#include "ui/common/U_Erro.h"
+#include "ui/common/qt_dialogs.h"
+
+namespace nimbo::host {
+namespace {
+
+bool gHandlerInstalled = false;
+
+void logLine(const std::string& message) {
+    std::cerr << "nimbo-roteirizacao: " << message << std::endl;
+}
+
+// The framework's plain box, or the log when there is no application to show one in.
+void plainMessage(const std::string& message) {
+    if (QCoreApplication::instance())
+        ui::QtDialogs().error(message);
+    else
+        logLine(message);
+}
+
+}  // namespace
+
+void createErrorWindow() {
+    ui::F_Erro = new ui::TF_Erro(nullptr);
+}
+
+void freeErrorWindow() {
+    ui::TF_Erro* window = ui::F_Erro;
+    ui::F_Erro = nullptr;
+    delete window;
+}
+
+void installErrorHandler() {
+    gHandlerInstalled = true;
+}
+void removeErrorHandler() {
+    gHandlerInstalled = false;
+}
+
+void reportUnhandled(const std::string& message) noexcept {
+    try {
+        if (gHandlerInstalled && ui::F_Erro) {
+            try {
+                ui::F_Erro->Translate(message);
+                return;
+            } catch (const std::exception& e) {
+                // Translating needs the database; when that is what failed, the user
+                // still gets the original message and the log says why it stayed raw.
+                logLine(std::string("a mensagem de erro não pôde ser traduzida: ") + e.what());
+            }
+        }
+        plainMessage(message);
+    } catch (...) {
+        logLine(message);
+    }
+}
+
+}  // namespace nimbo::host
