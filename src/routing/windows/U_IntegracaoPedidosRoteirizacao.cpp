@@ -1,0 +1,456 @@
+#include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "data/shared_routines.h"
+#include "routing/planner_layout.h"
+#include "routing/windows/order_grids.h"
+#include "ui/common/U_Erro.h"
+#include "ui/common/qt_dialogs.h"
+
+namespace nimbo::routing {
+
+TF_IntegracaoPedidosRoteirizacao* F_IntegracaoPedidosRoteirizacao = nullptr;
+
+RoutingWindowActions& routingWindowActions() {
+    static RoutingWindowActions actions;
+    return actions;
+}
+
+namespace {
+
+const char* const kSemDadosParaImpressao =
+    "ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão";
+
+QDate toQDate(DateTime d) {
+    CivilDate c = d.civil();
+    return QDate(c.year, c.month, c.day);
+}
+
+DateTime fromQDate(const QDate& d) {
+    return DateTime::fromYmd(d.year(), d.month(), d.day());
+}
+
+QDateEdit* dateEdit(const char* name, QWidget* parent) {
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(name);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat("dd/MM/yyyy");
+    return e;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QWidget* page(const char* name, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+}  // namespace
+
+TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Database& db,
+                                                                   Dialogs* dialogs,
+                                                                   QWidget* parent)
+    : ui::TF_Single_Form5(parent),
+      db_(db),
+      ownDialogs_(dialogs ? nullptr : std::make_unique<ui::QtDialogs>(this)),
+      dialogs_(dialogs ? *dialogs : *ownDialogs_) {
+    setObjectName("F_IntegracaoPedidosRoteirizacao");
+    setWindowTitle("Integração Roteirização");
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(1024, 588 + kToolBarHeight);
+    setWindowState(Qt::WindowMaximized);
+
+    addToolDivider();
+    B_Localizar = addToolButton("B_Localizar", "&Localizar", "Localizar Pedidos");
+    B_Gerar = addToolButton("B_Gerar", "&Gerar", "Gerar Arquivo Exportação");
+    B_ProcessarRetorno =
+        addToolButton("B_ProcessarRetorno", "&Processar Retorno", "Processar Arquivo de Retorno");
+    B_ProcessarRetorno->setMinimumWidth(120);
+
+    auto* layout = new QVBoxLayout(centralArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    pgPrincipal = new QTabWidget(centralArea());
+    pgPrincipal->setObjectName("pgPrincipal");
+    layout->addWidget(pgPrincipal, 1);
+    pnlProgressBar = new ui::ProgressPanel(centralArea());
+    pnlProgressBar->setObjectName("pnlProgressBar");
+    cxLblProgressBar = pnlProgressBar->label();
+    cxLblProgressBar->setObjectName("cxLblProgressBar");
+    cxProgressBar = pnlProgressBar->bar();
+    cxProgressBar->setObjectName("cxProgressBar");
+    layout->addWidget(pnlProgressBar);
+
+    progress_ = std::make_unique<ui::QtProgress>(pnlProgressBar);
+    session_ = std::make_unique<RoutingSession>(db_, dialogs_, *progress_);
+    session_->setOnParametrosOpened([this] { Q_ParametrosAfterOpen(); });
+
+    buildPedidosPage();
+    buildCargaInicialPage();
+
+    auto handle = [this](void (TF_IntegracaoPedidosRoteirizacao::*h)()) {
+        return [this, h] { ui::runHandler([this, h] { (this->*h)(); }); };
+    };
+    connect(B_Localizar, &QToolButton::clicked, this,
+            handle(&TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick));
+    connect(B_Gerar, &QToolButton::clicked, this,
+            handle(&TF_IntegracaoPedidosRoteirizacao::B_GerarClick));
+    connect(B_ProcessarRetorno, &QToolButton::clicked, this,
+            handle(&TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick));
+    connect(cmbEmpresa, &QComboBox::activated, this,
+            handle(&TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp));
+    connect(pgPrincipal, &QTabWidget::currentChanged, this,
+            handle(&TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange));
+    connect(pgCargaInicial, &QTabWidget::currentChanged, this,
+            handle(&TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange));
+    connect(pgPedidos, &QTabWidget::currentChanged, this,
+            [this] { session_->setActiveTab(activeOrderTab()); });
+    const std::pair<QPushButton*, void (TF_IntegracaoPedidosRoteirizacao::*)()> buttons[] = {
+        {b_SelecionarTodos, &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick},
+        {b_DesmarcarTodos, &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick},
+        {b_InverterSelecao, &TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoClick},
+        {btnExportaExcel, &TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick},
+        {SpeedButton3, &TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click},
+        {b_SelecionarTodosEnviados,
+         &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick},
+        {b_DesmarcarTodosEnviados,
+         &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosEnviadosClick},
+        {b_InverterSelecaoEnviados,
+         &TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick},
+        {SpeedButton1, &TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click},
+    };
+    for (const auto& [b, h] : buttons) connect(b, &QPushButton::clicked, this, handle(h));
+
+    F_IntegracaoPedidosRoteirizacao = this;
+    FormCreate();
+}
+
+TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() {
+    FormDestroy();
+    // The grids and their models read the session's lists: they go first.
+    delete pgPrincipal;
+    delete Q_PedidosModel;
+    delete Q_PedidosInconsistenteModel;
+    delete Q_PedidosEnviadosModel;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::buildPedidosPage() {
+    tabPedidos = page("tabPedidos", pgPrincipal);
+    pgPrincipal->addTab(tabPedidos, "Pedidos");
+    auto* layout = new QVBoxLayout(tabPedidos);
+
+    auto* top = new QWidget(tabPedidos);
+    auto* topLayout = new QGridLayout(top);
+    topLayout->setContentsMargins(4, 4, 4, 4);
+    cmbEmpresa = new QComboBox(top);
+    cmbEmpresa->setObjectName("cmbEmpresa");
+    cmbEmpresa->setMinimumWidth(360);
+    edtDataInicial = dateEdit("edtDataInicial", top);
+    edtDataFinal = dateEdit("edtDataFinal", top);
+    topLayout->addWidget(new QLabel("Empresa", top), 0, 0);
+    topLayout->addWidget(new QLabel("Período", top), 0, 1, 1, 3);
+    topLayout->addWidget(cmbEmpresa, 1, 0);
+    topLayout->addWidget(edtDataInicial, 1, 1);
+    topLayout->addWidget(new QLabel("a", top), 1, 2);
+    topLayout->addWidget(edtDataFinal, 1, 3);
+    topLayout->setColumnStretch(4, 1);
+    layout->addWidget(top);
+
+    pgPedidos = new QTabWidget(tabPedidos);
+    pgPedidos->setObjectName("pgPedidos");
+    layout->addWidget(pgPedidos, 1);
+    buildOrderTabs();
+}
+
+QWidget* TF_IntegracaoPedidosRoteirizacao::orderGridPage(
+    ui::GridView* grid, std::initializer_list<QPushButton*> buttons) {
+    auto* w = new QWidget(pgPedidos);
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid, 1);
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) row->addWidget(b);
+    row->addStretch(1);
+    layout->addLayout(row);
+    return w;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::buildOrderTabs() {
+    Q_PedidosModel = new ui::RowSetModel(session_->pedidos(), pendingGridColumns(), this);
+    Q_PedidosModel->setTextColour(pendingGridColour());
+    Q_PedidosInconsistenteModel =
+        new ui::RowSetModel(session_->pedidosInconsistentes(), inconsistentGridColumns(), this);
+    Q_PedidosEnviadosModel =
+        new ui::RowSetModel(session_->pedidosEnviados(), sentGridColumns(), this);
+    Q_PedidosEnviadosModel->setTextColour(sentGridColour());
+
+    cxGridPendentes = new ui::GridView(Q_PedidosModel);
+    cxGridPendentes->setObjectName("cxGridPendentes");
+    cxGridInconsistentes = new ui::GridView(Q_PedidosInconsistenteModel);
+    cxGridInconsistentes->setObjectName("cxGridInconsistentes");
+    cxGridEnviados = new ui::GridView(Q_PedidosEnviadosModel);
+    cxGridEnviados->setObjectName("cxGridEnviados");
+
+    b_SelecionarTodos = button("b_SelecionarTodos", "Selecionar Todos", nullptr);
+    b_DesmarcarTodos = button("b_DesmarcarTodos", "Desmarcar Todos", nullptr);
+    b_InverterSelecao = button("b_InverterSelecao", "Inverter Seleção", nullptr);
+    btnExportaExcel = button("btnExportaExcel", "Gerar arquivo de Conferência no Excel", nullptr);
+    SpeedButton3 = button("SpeedButton3", "Imprimir", nullptr);
+    b_SelecionarTodosEnviados = button("b_SelecionarTodosEnviados", "Selecionar Todos", nullptr);
+    b_DesmarcarTodosEnviados = button("b_DesmarcarTodosEnviados", "Desmarcar Todos", nullptr);
+    b_InverterSelecaoEnviados = button("b_InverterSelecaoEnviados", "Inverter Seleção", nullptr);
+    SpeedButton1 = button("SpeedButton1", "Gerar arquivo de Conferência no Excel", nullptr);
+
+    tabPedidoPendente = orderGridPage(
+        cxGridPendentes, {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, btnExportaExcel});
+    tabPedidoPendente->setObjectName("tabPedidoPendente");
+    tabPedidosInconsistente = orderGridPage(cxGridInconsistentes, {SpeedButton3});
+    tabPedidosInconsistente->setObjectName("tabPedidosInconsistente");
+    tabPedidoEnviado =
+        orderGridPage(cxGridEnviados, {b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados,
+                                       b_InverterSelecaoEnviados, SpeedButton1});
+    tabPedidoEnviado->setObjectName("tabPedidoEnviado");
+    // The imported routes grid of this tab belongs to the return processing.
+    tabPedidoRoteirizado = page("tabPedidoRoteirizado", pgPedidos);
+    new QVBoxLayout(tabPedidoRoteirizado);
+
+    pgPedidos->addTab(tabPedidoPendente, "Pendentes");
+    pgPedidos->addTab(tabPedidosInconsistente, "Inconsistentes");
+    pgPedidos->addTab(tabPedidoEnviado, "Enviados");
+    pgPedidos->addTab(tabPedidoRoteirizado, "Roteirizados");
+}
+
+void TF_IntegracaoPedidosRoteirizacao::buildCargaInicialPage() {
+    tbCargaInicial = page("tbCargaInicial", pgPrincipal);
+    pgPrincipal->addTab(tbCargaInicial, "Carga Inicial");
+    auto* layout = new QVBoxLayout(tbCargaInicial);
+    pgCargaInicial = new QTabWidget(tbCargaInicial);
+    pgCargaInicial->setObjectName("pgCargaInicial");
+    layout->addWidget(pgCargaInicial);
+
+    // The lists of these pages belong to the initial load.
+    tbProdutos = page("tbProdutos", pgCargaInicial);
+    btnCargaProdutos = button("btnCargaProdutos", "Gerar Carga", tbProdutos);
+    (new QVBoxLayout(tbProdutos))->addWidget(btnCargaProdutos, 0, Qt::AlignLeft);
+
+    tbVeiculos = page("tbVeiculos", pgCargaInicial);
+    btnCargaVeiculos = button("btnCargaVeiculos", "Gerar Carga", tbVeiculos);
+    (new QVBoxLayout(tbVeiculos))->addWidget(btnCargaVeiculos, 0, Qt::AlignLeft);
+
+    tbCargaClientes = page("tbCargaClientes", pgCargaInicial);
+    auto* clientes = new QVBoxLayout(tbCargaClientes);
+    auto* period = new QHBoxLayout;
+    cxDtInicialCargaDados = dateEdit("cxDtInicialCargaDados", tbCargaClientes);
+    cxDtFinalCargaDados = dateEdit("cxDtFinalCargaDados", tbCargaClientes);
+    SpeedButton2 = button("SpeedButton2", "Gerar Carga", tbCargaClientes);
+    period->addWidget(new QLabel("Clientes com Fatramento entre", tbCargaClientes));
+    period->addWidget(cxDtInicialCargaDados);
+    period->addWidget(new QLabel("e", tbCargaClientes));
+    period->addWidget(cxDtFinalCargaDados);
+    period->addWidget(SpeedButton2);
+    period->addStretch(1);
+    clientes->addLayout(period);
+    clientes->addStretch(1);
+
+    pgCargaInicial->addTab(tbProdutos, "Produtos");
+    pgCargaInicial->addTab(tbVeiculos, "Veículos");
+    pgCargaInicial->addTab(tbCargaClientes, "Clientes");
+}
+
+OrderTab TF_IntegracaoPedidosRoteirizacao::activeOrderTab() const {
+    QWidget* w = pgPedidos->currentWidget();
+    if (w == tabPedidosInconsistente) return OrderTab::Inconsistentes;
+    if (w == tabPedidoEnviado) return OrderTab::Enviados;
+    if (w == tabPedidoRoteirizado) return OrderTab::Roteirizados;
+    return OrderTab::Pendentes;
+}
+
+bool TF_IntegracaoPedidosRoteirizacao::cargaInicialActive() const {
+    return pgPrincipal->currentWidget() == tbCargaInicial;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::showEvent(QShowEvent* event) {
+    ui::TF_Single_Form5::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    ui::runHandler([this] { FormShow(); });
+}
+
+void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+    session_->setActiveTab(OrderTab::Pendentes);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::FormShow() {
+    session_->openCompanies();
+    const data::RowSet& empresas = session_->empresas();
+    cmbEmpresa->clear();
+    for (size_t r = 0; r < empresas.rowCount(); ++r)
+        cmbEmpresa->addItem(QString::fromStdString(empresas.value(r, "RAZAO_SOCIAL").asString()),
+                            empresas.value(r, "CODIGO_EMPRESA").asDouble());
+
+    const double empresa = data::EmpresaCorrente(db_).asDouble();
+    cmbEmpresa->setCurrentIndex(cmbEmpresa->findData(empresa));
+    session_->selectCompany(empresa);
+
+    const DateTime hoje = data::DataHoraServidor(db_).date();
+    edtDataInicial->setDate(toQDate(hoje - 30));
+    edtDataFinal->setDate(toQDate(hoje));
+    cxDtInicialCargaDados->setDate(toQDate(hoje - 360));
+    cxDtFinalCargaDados->setDate(toQDate(hoje));
+    setPeriodFromWidgets();
+
+    const std::optional<int> layout = session_->layout();
+    setWindowTitle(QString::fromStdString(windowCaption(layout)));
+    if (sendsThroughService(layout)) {
+        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), false);
+        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), false);
+        mostraIdRavexVeiculos = true;
+        B_Gerar->setText("Enviar");
+        btnCargaVeiculos->setText("Enviar");
+    }
+
+    pgPrincipal->setCurrentWidget(tabPedidos);
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+    pnlProgressBar->hide();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::FormDestroy() {
+    if (F_IntegracaoPedidosRoteirizacao == this) F_IntegracaoPedidosRoteirizacao = nullptr;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
+    const std::optional<int> layout = session_->layout();
+    B_ProcessarRetorno->setVisible(hasReturnProcessing(layout));
+    pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), hasReturnProcessing(layout));
+    pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), hasInitialLoad(layout));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
+    if (cmbEmpresa->currentIndex() < 0) return;
+    session_->selectCompany(cmbEmpresa->currentData().toDouble());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
+    if (cargaInicialActive()) {
+        if (session_->layout() == static_cast<int>(PlannerLayout::Roadnet)) {
+            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), true);
+            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), true);
+            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbVeiculos), false);
+        }
+        pgCargaInicialChange();
+    } else if (pgPrincipal->currentWidget() == tabPedidos) {
+        tabPedidosShow();
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {
+    auto& actions = routingWindowActions();
+    QWidget* w = pgCargaInicial->currentWidget();
+    if (w == tbProdutos && actions.abrirCargaInicialProdutos)
+        actions.abrirCargaInicialProdutos(*this);
+    if (w == tbVeiculos && actions.abrirCargaInicialVeiculos)
+        actions.abrirCargaInicialVeiculos(*this);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::setPeriodFromWidgets() {
+    session_->setPeriod(fromQDate(edtDataInicial->date()), fromQDate(edtDataFinal->date()));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
+    if (cargaInicialActive()) {
+        if (auto& refresh = routingWindowActions().localizarCargaInicialClientes) refresh(*this);
+        return;
+    }
+    setPeriodFromWidgets();
+    session_->setActiveTab(activeOrderTab());
+    session_->localizar(activeOrderTab());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
+    auto& actions = routingWindowActions();
+    try {
+        progress_->setPosition(0);
+        progress_->setLabel("");
+        progress_->show();
+        progress_->repaint();
+        if (B_Gerar->text() != "Enviar") {
+            switch (activeOrderTab()) {
+                case OrderTab::Pendentes:
+                    if (actions.consultaClienteSefaz) actions.consultaClienteSefaz(*this);
+                    if (actions.gerarPendentes) actions.gerarPendentes(*session_);
+                    B_LocalizarClick();
+                    break;
+                case OrderTab::Enviados:
+                    if (actions.gerarEnviados) actions.gerarEnviados(*session_);
+                    break;
+                default:
+                    break;
+            }
+            progress_->hide();
+        } else {
+            if (actions.enviarPedidoRavex) actions.enviarPedidoRavex(*this);
+            B_LocalizarClick();
+        }
+    } catch (...) {
+        // A step that fails has shown its own message, if it has one; the window only
+        // takes its progress panel away.
+        progress_->hide();
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
+    if (auto& run = routingWindowActions().processarRetorno) run(*this);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick() {
+    session_->pedidos().tickAllVisible();
+}
+void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick() {
+    session_->pedidos().untickAllVisible();
+}
+void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoClick() {
+    session_->pedidos().invertVisible();
+}
+void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick() {
+    session_->pedidosEnviados().tickAllVisible();
+}
+void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosEnviadosClick() {
+    session_->pedidosEnviados().untickAllVisible();
+}
+void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick() {
+    session_->pedidosEnviados().invertVisible();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() {
+    auto& exporta = routingWindowActions().exportaGridExcel;
+    if (session_->pedidos().rowCount() > 0 && exporta) exporta(*this, *cxGridPendentes);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() {
+    auto& exporta = routingWindowActions().exportaGridExcel;
+    if (session_->pedidosEnviados().rowCount() > 0 && exporta) exporta(*this, *cxGridEnviados);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
+    if (session_->pedidosInconsistentes().visibleRows().empty()) {
+        dialogs_.warning(kSemDadosParaImpressao);
+        return;
+    }
+    if (auto& print = routingWindowActions().printGridInconsistentes)
+        print(*this, *cxGridInconsistentes);
+}
+
+}  // namespace nimbo::routing

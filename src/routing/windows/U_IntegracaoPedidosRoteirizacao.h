@@ -1,0 +1,163 @@
+#pragma once
+// The routing integration window: a company and a period, the company's orders in the
+// pending, inconsistent and sent lists, generation of the planner's remittance, return
+// processing and the planner's initial master-data load. The rules live in RoutingSession;
+// this class binds them to widgets and carries the ERP's names.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "core/dialogs.h"
+#include "data/database.h"
+#include "routing/routing_session.h"
+#include "ui/common/C_Form5.h"
+#include "ui/common/grid_view.h"
+#include "ui/common/qt_progress.h"
+#include "ui/common/row_set_model.h"
+
+namespace nimbo::routing {
+
+class TF_IntegracaoPedidosRoteirizacao;
+
+// What the window's actions run in other units (export run, registration check, monitoring
+// window, return processing, initial load). Each unit fills its own entry once, before the
+// window is used; an empty entry does nothing.
+struct RoutingWindowActions {
+    // Registration check of the ticked pending orders (may untick orders).
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> consultaClienteSefaz;
+    // Export runs of the pending and the sent list.
+    std::function<void(RoutingSession&)> gerarPendentes;
+    std::function<void(RoutingSession&)> gerarEnviados;
+    // Ravex 2.0: the monitoring window sends the current pending order.
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> enviarPedidoRavex;
+    // Return processing of the company's planner.
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> processarRetorno;
+    // Initial load: reopen the invoiced customers list (search on "Carga Inicial"), and open
+    // the products or vehicles list when its sub-tab is entered.
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> localizarCargaInicialClientes;
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> abrirCargaInicialProdutos;
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> abrirCargaInicialVeiculos;
+    // Writes a grid to a spreadsheet the user chooses.
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&, ui::GridView&)> exportaGridExcel;
+    // Prints the inconsistent orders grid.
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&, ui::GridView&)> printGridInconsistentes;
+};
+RoutingWindowActions& routingWindowActions();
+
+class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
+    Q_OBJECT
+  public:
+    // `dialogs` null: message boxes over this window.
+    explicit TF_IntegracaoPedidosRoteirizacao(data::Database& db, Dialogs* dialogs = nullptr,
+                                              QWidget* parent = nullptr);
+    ~TF_IntegracaoPedidosRoteirizacao() override;
+
+    RoutingSession& session() { return *session_; }
+
+    // Toolbar
+    QToolButton* B_Localizar;
+    QToolButton* B_Gerar;
+    QToolButton* B_ProcessarRetorno;
+
+    // Pages
+    QTabWidget* pgPrincipal;
+    QWidget* tabPedidos;
+    QWidget* tbCargaInicial;
+    QComboBox* cmbEmpresa;
+    QDateEdit* edtDataInicial;
+    QDateEdit* edtDataFinal;
+    QTabWidget* pgPedidos;
+    QWidget* tabPedidoPendente;
+    QWidget* tabPedidosInconsistente;
+    QWidget* tabPedidoEnviado;
+    QWidget* tabPedidoRoteirizado;
+    QTabWidget* pgCargaInicial;
+    QWidget* tbProdutos;
+    QWidget* tbVeiculos;
+    QWidget* tbCargaClientes;
+    QPushButton* btnCargaProdutos;
+    QPushButton* btnCargaVeiculos;
+    QPushButton* SpeedButton2;
+    QDateEdit* cxDtInicialCargaDados;
+    QDateEdit* cxDtFinalCargaDados;
+    // Set in FormShow for layout 4; the vehicles grid shows its "ID Ravex" column then.
+    bool mostraIdRavexVeiculos = false;
+
+    // Order grids and their buttons
+    ui::RowSetModel* Q_PedidosModel;
+    ui::RowSetModel* Q_PedidosInconsistenteModel;
+    ui::RowSetModel* Q_PedidosEnviadosModel;
+    ui::GridView* cxGridPendentes;
+    ui::GridView* cxGridInconsistentes;
+    ui::GridView* cxGridEnviados;
+    QPushButton* b_SelecionarTodos;
+    QPushButton* b_DesmarcarTodos;
+    QPushButton* b_InverterSelecao;
+    QPushButton* btnExportaExcel;
+    QPushButton* SpeedButton3;
+    QPushButton* b_SelecionarTodosEnviados;
+    QPushButton* b_DesmarcarTodosEnviados;
+    QPushButton* b_InverterSelecaoEnviados;
+    QPushButton* SpeedButton1;
+
+    // Progress panel
+    ui::ProgressPanel* pnlProgressBar;
+    QLabel* cxLblProgressBar;
+    QProgressBar* cxProgressBar;
+
+    // The order tab in front.
+    OrderTab activeOrderTab() const;
+
+    // Handlers
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void B_LocalizarClick();
+    void B_GerarClick();
+    void B_ProcessarRetornoClick();
+    void cmbEmpresaCloseUp();
+    void pgPrincipalChange();
+    void pgCargaInicialChange();
+    void tabPedidosShow();
+    void tbCargaInicialShow() {}
+    void Q_ParametrosAfterOpen();
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+    void b_SelecionarTodosEnviadosClick();
+    void b_DesmarcarTodosEnviadosClick();
+    void b_InverterSelecaoEnviadosClick();
+    void btnExportaExcelClick();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void buildPedidosPage();
+    void buildOrderTabs();
+    void buildCargaInicialPage();
+    QWidget* orderGridPage(ui::GridView* grid, std::initializer_list<QPushButton*> buttons);
+    void setPeriodFromWidgets();
+    bool cargaInicialActive() const;
+
+    data::Database& db_;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    Dialogs& dialogs_;
+    std::unique_ptr<ui::QtProgress> progress_;
+    std::unique_ptr<RoutingSession> session_;
+    bool shown_ = false;
+};
+
+// The newest routing window; the other windows reach the company, the parameter row, the
+// lists and the progress panel through it. Null when none is open.
+extern TF_IntegracaoPedidosRoteirizacao* F_IntegracaoPedidosRoteirizacao;
+
+}  // namespace nimbo::routing

@@ -1,0 +1,398 @@
+// The routing window offscreen: what each planner layout shows, the period it opens with,
+// searches, ticks under a filter, cell colours, generation and printing.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include "core/errors.h"
+#include "core/scripted_dialogs.h"
+#include "data/query.h"
+#include "data/shared_routines.h"
+#include "order_fixture.h"
+#include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
+#include "support/test_database.h"
+#include "ui/common/modal.h"
+
+namespace nimbo::test {
+namespace {
+
+using routing::F_IntegracaoPedidosRoteirizacao;
+using routing::OrderTab;
+using routing::TF_IntegracaoPedidosRoteirizacao;
+
+class RoutingWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // No modal box may wait for a person here.
+        previousRunner_ = ui::setModalRunner([this](QDialog& d) {
+            ++modalBoxes;
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                modalTexts.push_back(box->text().toStdString());
+            return int(QDialog::Rejected);
+        });
+        tdb_ = std::make_unique<TestDatabase>(BackendKind::SQLite);
+        db_ = tdb_->openDatabase();
+        fx = std::make_unique<OrderFixture>(*db_);
+        routing::routingWindowActions() = {};
+    }
+    void TearDown() override {
+        routing::routingWindowActions() = {};
+        ui::setModalRunner(previousRunner_);
+    }
+
+    data::Database& db() { return *db_; }
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> openWindow() {
+        auto w = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(db(), &dialogs);
+        w->show();
+        return w;
+    }
+    void setLayout(double empresa, Value layout) {
+        data::executeSql(db(),
+                         "UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = :L"
+                         " WHERE CODIGO_EMPRESA = :E",
+                         {{"L", layout}, {"E", empresa}});
+    }
+    static bool tabShown(QTabWidget* tabs, QWidget* page) {
+        return tabs->isTabVisible(tabs->indexOf(page));
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<OrderFixture> fx;
+    int modalBoxes = 0;
+    std::vector<std::string> modalTexts;
+
+  private:
+    std::unique_ptr<TestDatabase> tdb_;
+    std::unique_ptr<data::Database> db_;
+    ui::ModalRunner previousRunner_;
+};
+
+TEST_F(RoutingWindowTest, CaptionAndVisibleTabsFollowThePlannerLayout) {
+    fx->addCompany({});
+    struct {
+        Value layout;
+        const char* caption;
+        bool retorno, cargaInicial;
+        const char* gerar;
+    } table[] = {
+        {1.0, "Integração Pedidos Roteirizador", false, false, "&Gerar"},
+        {2.0, "Integração Pedidos - Visilog", true, false, "&Gerar"},
+        {3.0, "Integração Pedidos Pathfind", true, true, "&Gerar"},
+        {4.0, "Integração Pedidos Ravex 2.0", true, true, "Enviar"},
+        {5.0, "Integração Pedidos Roadnet", true, true, "&Gerar"},
+        {Value(), "Integração Roteirização", false, false, "&Gerar"},
+        {7.0, "Integração Roteirização", false, false, "&Gerar"},
+        {0.0, "Integração Roteirização", false, false, "&Gerar"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.caption + std::string(" ") + t.layout.asString());
+        setLayout(1, t.layout);
+        auto w = openWindow();
+        EXPECT_EQ(w->windowTitle().toStdString(), t.caption);
+        EXPECT_EQ(!w->B_ProcessarRetorno->isHidden(), t.retorno);
+        EXPECT_EQ(tabShown(w->pgPedidos, w->tabPedidoRoteirizado), t.retorno);
+        EXPECT_EQ(tabShown(w->pgPrincipal, w->tbCargaInicial), t.cargaInicial);
+        EXPECT_EQ(w->B_Gerar->text().toStdString(), t.gerar);
+        const bool ravex = t.layout == Value(4.0);
+        EXPECT_EQ(w->btnCargaVeiculos->text().toStdString(), ravex ? "Enviar" : "Gerar Carga");
+        EXPECT_EQ(tabShown(w->pgCargaInicial, w->tbProdutos), !ravex);
+        EXPECT_EQ(tabShown(w->pgCargaInicial, w->tbCargaClientes), !ravex);
+        EXPECT_EQ(w->mostraIdRavexVeiculos, ravex);
+        EXPECT_EQ(w->pgPrincipal->currentWidget(), w->tabPedidos);
+        EXPECT_EQ(w->pgPedidos->currentWidget(), w->tabPedidoPendente);
+        EXPECT_TRUE(w->pnlProgressBar->isHidden());
+    }
+}
+
+TEST_F(RoutingWindowTest, CompanyWithoutParametersGetsTheFormsOwnCaption) {
+    fx->addCompany({.parametros = false});
+    auto w = openWindow();
+    EXPECT_EQ(w->windowTitle().toStdString(), "Integração Roteirização");
+    EXPECT_TRUE(w->B_ProcessarRetorno->isHidden());
+    EXPECT_FALSE(tabShown(w->pgPrincipal, w->tbCargaInicial));
+}
+
+TEST_F(RoutingWindowTest, OpensOnTheCurrentCompanyAndTheLastThirtyDays) {
+    fx->addCompany({.codigo = 1, .razaoSocial = "UM"});
+    fx->addCompany({.codigo = 7, .razaoSocial = "SETE"});
+    auto w = openWindow();
+    ASSERT_EQ(w->cmbEmpresa->count(), 2);
+    EXPECT_EQ(w->cmbEmpresa->itemText(0).toStdString(), "01 - UM");
+    EXPECT_EQ(w->cmbEmpresa->itemText(1).toStdString(), "07 - SETE");
+    EXPECT_EQ(w->cmbEmpresa->currentText().toStdString(), "01 - UM");
+    EXPECT_EQ(w->session().company(), 1);
+
+    const DateTime hoje = data::DataHoraServidor(db()).date();
+    auto qd = [](DateTime d) { return QDate(d.year(), d.month(), d.day()); };
+    EXPECT_EQ(w->edtDataInicial->date(), qd(hoje - 30));
+    EXPECT_EQ(w->edtDataFinal->date(), qd(hoje));
+    EXPECT_EQ(w->cxDtInicialCargaDados->date(), qd(hoje - 360));
+    EXPECT_EQ(w->cxDtFinalCargaDados->date(), qd(hoje));
+    EXPECT_EQ(w->session().dataInicial(), hoje - 30);
+}
+
+TEST_F(RoutingWindowTest, ChoosingAnotherCompanyReappliesOnlyTheParameterRules) {
+    fx->addCompany({.codigo = 1, .layout = 4.0});
+    fx->addCompany({.codigo = 2, .razaoSocial = "DOIS", .layout = 1.0});
+    auto w = openWindow();
+    w->cmbEmpresa->setCurrentIndex(1);
+    emit w->cmbEmpresa->activated(1);
+    EXPECT_EQ(w->session().company(), 2);
+    EXPECT_TRUE(w->B_ProcessarRetorno->isHidden());
+    EXPECT_FALSE(tabShown(w->pgPedidos, w->tabPedidoRoteirizado));
+    EXPECT_FALSE(tabShown(w->pgPrincipal, w->tbCargaInicial));
+    // Settled when the window was shown.
+    EXPECT_EQ(w->windowTitle().toStdString(), "Integração Pedidos Ravex 2.0");
+    EXPECT_EQ(w->B_Gerar->text().toStdString(), "Enviar");
+}
+
+TEST_F(RoutingWindowTest, InitialLoadSubTabsPerLayout) {
+    fx->addCompany({});
+    struct {
+        double layout;
+        bool produtos, veiculos, clientes;
+    } table[] = {{3, true, true, true}, {4, false, true, false}, {5, true, false, true}};
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.layout);
+        setLayout(1, t.layout);
+        auto w = openWindow();
+        w->pgPrincipal->setCurrentWidget(w->tbCargaInicial);
+        EXPECT_EQ(tabShown(w->pgCargaInicial, w->tbProdutos), t.produtos);
+        EXPECT_EQ(tabShown(w->pgCargaInicial, w->tbVeiculos), t.veiculos);
+        EXPECT_EQ(tabShown(w->pgCargaInicial, w->tbCargaClientes), t.clientes);
+        // Back on "Pedidos", "Pendentes" is in front again.
+        w->pgPedidos->setCurrentWidget(w->tabPedidoEnviado);
+        w->pgPrincipal->setCurrentWidget(w->tabPedidos);
+        EXPECT_EQ(w->pgPedidos->currentWidget(), w->tabPedidoPendente);
+    }
+}
+
+class RoutingWindowWithOrders : public RoutingWindowTest {
+  protected:
+    void SetUp() override {
+        RoutingWindowTest::SetUp();
+        fx->addBasics();
+        for (double s = 1; s <= 6; ++s) fx->addOrder({.sequencial = s});
+        for (double s = 11; s <= 14; ++s) {
+            fx->addOrder({.sequencial = s, .situacao = s == 11 ? Value("C") : Value("L")});
+            fx->markSent(s, "pedidos.txt");
+        }
+        fx->addOrder({.sequencial = 21, .situacaoSintegra = "B"});
+        w = openWindow();
+        w->edtDataInicial->setDate(QDate(2024, 3, 1));
+        w->edtDataFinal->setDate(QDate(2024, 3, 31));
+    }
+    void search(QWidget* tab) {
+        w->pgPedidos->setCurrentWidget(tab);
+        w->B_Localizar->click();
+    }
+    static std::vector<double> ticked(const data::RowSet& rows) {
+        std::vector<double> out;
+        for (size_t r = 0; r < rows.rowCount(); ++r)
+            if (rows.ticked(r)) out.push_back(rows.value(r, "SEQUENCIAL_PEDIDO").asDouble());
+        return out;
+    }
+    static void onlyEvenOrders(data::RowSet& rows) {
+        rows.setFilter([](const data::RowSet& rs, size_t r) {
+            return static_cast<long long>(rs.value(r, "SEQUENCIAL_PEDIDO").asDouble()) % 2 == 0;
+        });
+    }
+
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> w;
+};
+
+TEST_F(RoutingWindowWithOrders, SearchOpensTheActiveTabsListForTheChosenPeriod) {
+    search(w->tabPedidoPendente);
+    EXPECT_EQ(w->Q_PedidosModel->rowCount(), 6);
+    EXPECT_EQ(w->Q_PedidosEnviadosModel->rowCount(), 0);
+    search(w->tabPedidoEnviado);
+    EXPECT_EQ(w->Q_PedidosEnviadosModel->rowCount(), 4);
+    search(w->tabPedidosInconsistente);
+    EXPECT_EQ(w->Q_PedidosInconsistenteModel->rowCount(), 1);
+    EXPECT_EQ(w->session().activeTab(), OrderTab::Inconsistentes);
+
+    w->edtDataFinal->setDate(QDate(2024, 3, 9));
+    search(w->tabPedidoPendente);
+    EXPECT_EQ(w->Q_PedidosModel->rowCount(), 0);
+    EXPECT_EQ(modalBoxes, 0);
+}
+
+TEST_F(RoutingWindowWithOrders, TicksChangeOnlyTheRowsTheFilterShows) {
+    search(w->tabPedidoPendente);
+    data::RowSet& pedidos = w->session().pedidos();
+    pedidos.setTicked(0, true);  // order 1, hidden by the filter below
+    onlyEvenOrders(pedidos);
+    ASSERT_EQ(w->Q_PedidosModel->rowCount(), 3);
+
+    w->b_SelecionarTodos->click();
+    EXPECT_EQ(ticked(pedidos), (std::vector<double>{1, 2, 4, 6}));
+    pedidos.setTicked(1, false);  // order 2
+    w->b_InverterSelecao->click();
+    EXPECT_EQ(ticked(pedidos), (std::vector<double>{1, 2}));
+    w->b_DesmarcarTodos->click();
+    EXPECT_EQ(ticked(pedidos), (std::vector<double>{1}));
+
+    // The sent grid has its own buttons and list.
+    search(w->tabPedidoEnviado);
+    data::RowSet& enviados = w->session().pedidosEnviados();
+    onlyEvenOrders(enviados);
+    w->b_SelecionarTodosEnviados->click();
+    EXPECT_EQ(ticked(enviados), (std::vector<double>{12, 14}));
+    w->b_InverterSelecaoEnviados->click();
+    EXPECT_EQ(ticked(enviados), (std::vector<double>{}));
+    w->b_InverterSelecaoEnviados->click();
+    w->b_DesmarcarTodosEnviados->click();
+    EXPECT_EQ(ticked(enviados), (std::vector<double>{}));
+    EXPECT_EQ(ticked(pedidos), (std::vector<double>{1}));
+}
+
+TEST_F(RoutingWindowWithOrders, CancelledAndReturnedOrdersAreRed) {
+    search(w->tabPedidoEnviado);
+    auto colour = [&](ui::RowSetModel* m, int row) {
+        return m->data(m->index(row, 1), Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(colour(w->Q_PedidosEnviadosModel, 0), QColor(Qt::red));  // order 11, "C"
+    EXPECT_EQ(colour(w->Q_PedidosEnviadosModel, 1), QColor(Qt::black));
+
+    // The pending list never holds cancelled orders; its grid's rule still applies to any.
+    data::Result r;
+    r.columns = {"SEQUENCIAL_PEDIDO", "SITUACAO"};
+    r.rows = {{Value(1.0), Value("C")}, {Value(2.0), Value("R")}, {Value(3.0), Value("L")}};
+    w->session().pedidos().load(std::move(r), "SELECIONADO");
+    EXPECT_EQ(colour(w->Q_PedidosModel, 0), QColor(Qt::red));
+    EXPECT_EQ(colour(w->Q_PedidosModel, 1), QColor(Qt::black));
+    EXPECT_EQ(colour(w->Q_PedidosModel, 2), QColor(Qt::black));
+}
+
+TEST_F(RoutingWindowWithOrders, PendingGridShowsItsColumnsAndHidesTheRest) {
+    search(w->tabPedidoPendente);
+    ui::RowSetModel* m = w->Q_PedidosModel;
+    std::vector<std::string> shown;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->column(c).visible) shown.push_back(m->column(c).caption);
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"", "Pedido", "Romaneio", "Razão Social", "Nome Fantasia",
+                                        "Bairro", "Cidade", "Vendedor", "Emissão", "Entrega",
+                                        "Peso", "Volumes", "Região Venda"}));
+    EXPECT_TRUE(m->isTickColumn(0));
+    EXPECT_GE(m->columnOf("CONSULTA_SEFAZ"), 0);
+    EXPECT_EQ(m->displayText(0, m->columnOf("DATA_EMISSAO")).toStdString(), "10/03/2024");
+}
+
+TEST_F(RoutingWindowWithOrders, PrintingAnEmptyInconsistentListOnlyWarns) {
+    int printed = 0;
+    routing::routingWindowActions().printGridInconsistentes = [&](TF_IntegracaoPedidosRoteirizacao&,
+                                                                  ui::GridView&) { ++printed; };
+    const std::vector<std::string> warning = {
+        "ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"};
+
+    w->SpeedButton3->click();  // nothing searched yet
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning), warning);
+    EXPECT_EQ(printed, 0);
+
+    search(w->tabPedidosInconsistente);
+    w->SpeedButton3->click();
+    EXPECT_EQ(printed, 1);
+
+    // Rows the filter hides are not printable either.
+    dialogs.clear();
+    w->session().pedidosInconsistentes().setFilter(
+        [](const data::RowSet&, size_t) { return false; });
+    w->SpeedButton3->click();
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning), warning);
+    EXPECT_EQ(printed, 1);
+}
+
+TEST_F(RoutingWindowWithOrders, ConferenceCopiesOnlyOfListsWithRows) {
+    std::vector<ui::GridView*> exported;
+    routing::routingWindowActions().exportaGridExcel =
+        [&](TF_IntegracaoPedidosRoteirizacao&, ui::GridView& g) { exported.push_back(&g); };
+    w->btnExportaExcel->click();
+    w->SpeedButton1->click();
+    EXPECT_TRUE(exported.empty());
+    search(w->tabPedidoPendente);
+    search(w->tabPedidoEnviado);
+    w->btnExportaExcel->click();
+    w->SpeedButton1->click();
+    EXPECT_EQ(exported, (std::vector<ui::GridView*>{w->cxGridPendentes, w->cxGridEnviados}));
+}
+
+TEST_F(RoutingWindowWithOrders, GenerateRunsTheStepsOfTheActiveTab) {
+    std::vector<std::string> steps;
+    bool panelShownDuringRun = false;
+    auto& a = routing::routingWindowActions();
+    a.consultaClienteSefaz = [&](TF_IntegracaoPedidosRoteirizacao& win) {
+        steps.push_back("sefaz");
+        panelShownDuringRun = !win.pnlProgressBar->isHidden();
+    };
+    a.gerarPendentes = [&](routing::RoutingSession& s) {
+        steps.push_back("pendentes:" + std::to_string(s.pedidos().tickedCount()));
+        fx->markSent(1, "x.txt");
+    };
+    a.gerarEnviados = [&](routing::RoutingSession&) { steps.push_back("enviados"); };
+    a.enviarPedidoRavex = [&](TF_IntegracaoPedidosRoteirizacao&) { steps.push_back("ravex"); };
+
+    search(w->tabPedidoPendente);
+    w->b_SelecionarTodos->click();
+    w->B_Gerar->click();
+    EXPECT_EQ(steps, (std::vector<std::string>{"sefaz", "pendentes:6"}));
+    EXPECT_TRUE(panelShownDuringRun);
+    EXPECT_TRUE(w->pnlProgressBar->isHidden());
+    // Searched again: the sent order left the list and the ticks are gone.
+    EXPECT_EQ(w->Q_PedidosModel->rowCount(), 5);
+    EXPECT_EQ(w->session().pedidos().tickedCount(), 0u);
+
+    steps.clear();
+    w->pgPedidos->setCurrentWidget(w->tabPedidoEnviado);
+    w->B_Gerar->click();
+    w->pgPedidos->setCurrentWidget(w->tabPedidosInconsistente);
+    w->B_Gerar->click();
+    EXPECT_EQ(steps, (std::vector<std::string>{"enviados"}));
+}
+
+TEST_F(RoutingWindowWithOrders, GenerationErrorsEndQuietly) {
+    routing::routingWindowActions().gerarPendentes = [](routing::RoutingSession& s) {
+        s.progress().setLabel("Gerando...");
+        throw DatabaseError("ORA-00001: unique constraint violated");
+    };
+    search(w->tabPedidoPendente);
+    w->B_Gerar->click();
+    EXPECT_TRUE(w->pnlProgressBar->isHidden());
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(modalBoxes, 0);
+}
+
+TEST_F(RoutingWindowTest, RavexSendsTheCurrentOrderThroughTheMonitoringWindow) {
+    fx->addBasics();
+    setLayout(1, 4.0);
+    fx->addOrder({.sequencial = 1});
+    fx->addOrder({.sequencial = 2});
+    double sent = 0;
+    routing::routingWindowActions().enviarPedidoRavex = [&](TF_IntegracaoPedidosRoteirizacao& win) {
+        sent = win.session().pedidos().currentValue("SEQUENCIAL_PEDIDO").asDouble();
+        fx->markSent(sent, "ravex");
+    };
+    auto w = openWindow();
+    w->edtDataInicial->setDate(QDate(2024, 3, 1));
+    w->edtDataFinal->setDate(QDate(2024, 3, 31));
+    w->B_Localizar->click();
+    w->session().pedidos().setCurrent(1);
+    w->B_Gerar->click();
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(w->Q_PedidosModel->rowCount(), 1);
+}
+
+TEST_F(RoutingWindowTest, GlobalNamesTheNewestWindow) {
+    fx->addCompany({});
+    auto first = openWindow();
+    EXPECT_EQ(F_IntegracaoPedidosRoteirizacao, first.get());
+    auto second = openWindow();
+    EXPECT_EQ(F_IntegracaoPedidosRoteirizacao, second.get());
+    second.reset();
+    EXPECT_EQ(F_IntegracaoPedidosRoteirizacao, nullptr);
+    first.reset();
+    EXPECT_EQ(F_IntegracaoPedidosRoteirizacao, nullptr);
+}
+
+}  // namespace
+}  // namespace nimbo::test
