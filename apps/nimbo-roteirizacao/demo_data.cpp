@@ -1,0 +1,68 @@
+#include "demo_data.h"
+
+#include <filesystem>
+
+#include "demo_data_catalog.h"
+#include "demo_data_writer.h"
+
+namespace nimbo::demo {
+
+Insert::Insert(data::Database& db, const std::string& table, std::vector<std::string> columns)
+    : query_(db), columns_(std::move(columns)) {
+    std::string names, params;
+    for (const std::string& c : columns_) {
+        names += (names.empty() ? "" : ", ") + c;
+        params += (params.empty() ? ":" : ", :") + c;
+    }
+    query_.setSql("INSERT INTO " + table + " (" + names + ") VALUES (" + params + ")");
+}
+
+void Insert::row(std::initializer_list<Value> values) {
+    size_t i = 0;
+    for (const Value& v : values) query_.bind(columns_.at(i++), v);
+    query_.execute();
+    ++count_;
+}
+
+std::string exportFolder(const DemoOptions& options, int company) {
+    return (std::filesystem::path(options.exportRoot) / std::to_string(company)).string();
+}
+
+std::string plannerName(int layout) {
+    switch (layout) {
+        case 1:
+            return "genérico";
+        case 2:
+            return "Visilog";
+        case 3:
+            return "PathFind";
+        case 4:
+            return "Ravex 2.0";
+        case 5:
+            return "Roadnet";
+        default:
+            return "";
+    }
+}
+
+DemoResult generateDemoData(data::Database& db, const DemoOptions& options) {
+    // The seed is fixed on purpose: every run gives the same database.
+    DemoContext ctx{db, options, DemoRandom(0x4E494D424F2D5254ULL), {}, {}, {}, {}, {}};
+    db.startTransaction();
+    try {
+        writeCompanies(ctx);
+        writeServiceSettings(ctx);
+        writeGeography(ctx);
+        writeProducts(ctx);
+        writeFleet(ctx);
+        writeCustomers(ctx);
+        writeOrders(ctx);
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return ctx.result;
+}
+
+}  // namespace nimbo::demo

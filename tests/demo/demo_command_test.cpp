@@ -1,0 +1,92 @@
+// The batch command's demo-db and summary subcommands, run as the demo script runs them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+// Runs the command with its arguments (quoted for the shell) and collects both streams.
+Outcome run(const fs::path& work, const std::string& args) {
+    fs::path err = work / "stderr.txt";
+    std::string cmd = "cd '" + work.string() + "' && '" + NIMBO_CLI_PATH + "' " + args + " 2>'" +
+                      err.string() + "'";
+    Outcome r{-1, {}, {}};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err);
+    std::ostringstream s;
+    s << in.rdbuf();
+    r.err = s.str();
+    return r;
+}
+
+class DemoCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        work_ = fs::temp_directory_path() / ("nimbo-demo-cli-" + std::to_string(::getpid()));
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(work_, ec);
+    }
+    fs::path work_;
+};
+
+TEST_F(DemoCommandTest, CreatesTheDatabaseOnceAndSummarisesIt) {
+    fs::path db = work_ / "novo" / "demo-db";
+    Outcome created = run(work_, "demo-db '" + db.string() + "' --orders 40");
+    ASSERT_EQ(created.code, 0) << created.err;
+    EXPECT_EQ(created.out, db.string() + "\n");
+    EXPECT_TRUE(fs::exists(db / "main.db"));
+    EXPECT_TRUE(fs::is_directory(db / "remessas" / "3"));
+
+    Outcome summary = run(work_, "--db '" + db.string() + "' summary");
+    ASSERT_EQ(summary.code, 0) << summary.err;
+    for (const char* planner : {"genérico", "Visilog", "PathFind", "Ravex 2.0", "Roadnet"})
+        EXPECT_NE(summary.out.find(planner), std::string::npos) << planner << "\n" << summary.out;
+    EXPECT_NE(summary.out.find("Pedidos: 40"), std::string::npos) << summary.out;
+
+    auto before = fs::last_write_time(db / "main.db");
+    Outcome again = run(work_, "demo-db '" + db.string() + "'");
+    EXPECT_EQ(again.code, 2);
+    EXPECT_NE(again.err.find("Já existe um banco de dados na pasta " + db.string()),
+              std::string::npos)
+        << again.err;
+    EXPECT_EQ(fs::last_write_time(db / "main.db"), before);
+}
+
+TEST_F(DemoCommandTest, RejectsWrongArguments) {
+    const char* cases[] = {
+        "demo-db",                    // no folder
+        "demo-db x --orders 0",       // nothing to generate
+        "demo-db x --orders muitos",  // not a number
+        "demo-db x y",                // two folders
+    };
+    for (const char* args : cases) {
+        Outcome r = run(work_, args);
+        EXPECT_EQ(r.code, 64) << args << "\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists(work_ / "x"));
+}
+
+}  // namespace
