@@ -8,7 +8,7 @@ namespace nimbo {
 namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-long long daysFromCivil(int y, int m, int d) {
+constexpr long long daysFromCivil(int y, int m, int d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -30,7 +30,8 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-const long long kEpochOffset = daysFromCivil(1899, 12, 30);  // day 0 of the serial
+// Constant-initialised, so dates built by other files' static initialisers are right too.
+constexpr long long kEpochOffset = daysFromCivil(1899, 12, 30);  // day 0 of the serial
 
 bool validDate(int y, int m, int d) {
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;

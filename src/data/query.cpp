@@ -28,6 +28,8 @@ void Query::setSql(std::string sql) {
     paramNames_ = std::move(parsed.names);
     paramValues_.assign(paramNames_.size(), Value());
     paramBound_.assign(paramNames_.size(), false);
+    positionalSql_.clear();
+    positionalKind_ = 0;
 }
 
 bool Query::hasParameter(const std::string& name) const {
@@ -49,8 +51,12 @@ void Query::run() {
     for (size_t i = 0; i < paramNames_.size(); ++i)
         if (!paramBound_[i]) throw Error("Parâmetro " + paramNames_[i] + " sem valor.");
     Backend& b = db_.backend();
-    ParsedSql parsed = parseNamedParameters(sql_, [&b](int n) { return b.placeholder(n); });
-    result_ = b.run(parsed.text, paramValues_);
+    if (positionalKind_ != static_cast<int>(b.kind())) {
+        positionalSql_ =
+            parseNamedParameters(sql_, [&b](int n) { return b.placeholder(n); }).text;
+        positionalKind_ = static_cast<int>(b.kind());
+    }
+    result_ = b.run(positionalSql_, paramValues_);
     row_ = 0;
 }
 

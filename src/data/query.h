@@ -56,6 +56,10 @@ class Query {
     std::vector<std::string> paramNames_;  // upper-cased, in order of first use
     std::vector<Value> paramValues_;
     std::vector<bool> paramBound_;
+    // The positional text for the backend it was last made for; a query run in a loop
+    // parses its SQL once.
+    std::string positionalSql_;
+    int positionalKind_ = 0;
     Result result_;
     size_t row_ = 0;
     bool active_ = false;
