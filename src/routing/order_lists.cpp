@@ -26,7 +26,8 @@ const char* const kUnsentCondition =
 
 std::string candidates(OrderList list) {
     std::string sql =
-        "SELECT PE.SEQUENCIAL_PEDIDO"
+        "SELECT PE.SEQUENCIAL_PEDIDO,"
+        " COALESCE(PE.CODIGO_CLIENTE_REMESSA, PE.CODIGO_CLIENTE) AS CODIGO_CLIENTE"
         " FROM NIMBO_VEN.PEDIDO PE"
         " JOIN NIMBO_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = PE.CODIGO_EMPRESA"
         " WHERE PE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND ";
@@ -79,8 +80,9 @@ std::string addressColumns() {
     sql += " CASE WHEN " + number + " IS NULL THEN " + street;
     sql += " ELSE " + street + " || ', ' || " + number + " END AS ENDERECO,";
     sql += " COALESCE(" + number + ", '0') AS NUMERO,";
-    sql += " " + address("BAIRRO") + " AS BAIRRO,";
-    sql += " " + address("CIDADE") + " AS CIDADE,";
+    sql += " ";
+    sql += address("BAIRRO") + " AS BAIRRO, ";
+    sql += address("CIDADE") + " AS CIDADE,";
     sql += " COALESCE(" + address("UF") + ", ' ') AS UF,";
     sql += " COALESCE(CASE WHEN LE.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN E.NOME";
     sql += " ELSE EL.NOME END, ' ') AS ESTADO,";
@@ -88,11 +90,19 @@ std::string addressColumns() {
     return sql;
 }
 
-std::string build(OrderList list) {
-    const std::string phone = "SUBSTR(so_numero(telefone_entidade(C.ID_ENTIDADE, NULL)), 1, 20)";
+// The telephone digits of each customer of the candidate orders. Grouped so the host's
+// telephone function runs once per customer, not once per order and column: it is by far
+// the dearest part of a long list.
+const char* const kPhones =
+    "SELECT C.CODIGO_CLIENTE,"
+    " SUBSTR(so_numero(telefone_entidade(C.ID_ENTIDADE, NULL)), 1, 20) AS TELEFONE"
+    " FROM NIMBO_FIN.CLIENTE C"
+    " WHERE C.CODIGO_CLIENTE IN (SELECT K.CODIGO_CLIENTE FROM CANDIDATOS K)"
+    " GROUP BY C.CODIGO_CLIENTE, C.ID_ENTIDADE";
 
-    std::string sql =
-        "WITH CANDIDATOS AS (" + candidates(list) + "), ITENS AS (" + itemTotals() + ")";
+std::string build(OrderList list) {
+    std::string sql = "WITH CANDIDATOS AS (" + candidates(list) + "), ITENS AS (" + itemTotals() +
+                      "), FONES AS (" + kPhones + ")";
     sql +=
         " SELECT 0 AS SELECIONADO,"
         " PE.SEQUENCIAL_PEDIDO,"
@@ -109,7 +119,7 @@ std::string build(OrderList list) {
         " Q.TOTAL_QTDE, Q.TOTAL_PESO, Q.VALOR_TOTAL,"
         " C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.NOME_FANTAZIA,";
     sql += addressColumns();
-    sql += " " + phone + " AS TELEFONE, " + phone + " AS FAX,";
+    sql += " FO.TELEFONE, FO.TELEFONE AS FAX,";
     sql +=
         " 'A' AS ID_ENTRADA,"
         " RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME,"
@@ -131,6 +141,7 @@ std::string build(OrderList list) {
         " JOIN NIMBO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = Q.SEQUENCIAL_PEDIDO"
         " JOIN NIMBO_FIN.CLIENTE C"
         " ON C.CODIGO_CLIENTE = COALESCE(PE.CODIGO_CLIENTE_REMESSA, PE.CODIGO_CLIENTE)"
+        " JOIN FONES FO ON FO.CODIGO_CLIENTE = C.CODIGO_CLIENTE"
         " JOIN NIMBO_MAT.ESTADO E ON E.UF = C.UF"
         " LEFT JOIN NIMBO_FIN.LOCAL_ENTREGA LE"
         " ON LE.SEQUENCIAL_LOCAL_ENTREGA = PE.SEQUENCIAL_LOCAL_ENTREGA"

@@ -51,8 +51,8 @@ std::string sqlItemValue(const ItemAliases& a) {
         "CASE WHEN " + kilos + " THEN (" + nonZeroOr(i + ".QUANTIDADE_PESO", netWeight) + ")" +
         price + " ELSE (" + nonZeroOr(i + ".QUANTIDADE_EXPEDIDO", i + ".QUANTIDADE") + ")" + price +
         " END";
-    const std::string shippedByWeight =
-        "(" + nonZeroOr(i + ".QUANTIDADE_PESO", i + ".QUANTIDADE") + ")" + price;
+    const std::string shippedWeight = nonZeroOr(i + ".QUANTIDADE_PESO", i + ".QUANTIDADE");
+    const std::string shippedByWeight = "(" + shippedWeight + ")" + price;
     const std::string pendingByUnit = "CASE WHEN " + kilos + " THEN " + netWeight + price +
                                       " ELSE " + i + ".QUANTIDADE" + price + " END";
     const std::string pendingByWeight = "COALESCE(" + i + ".QUANTIDADE, 0)" + price;
