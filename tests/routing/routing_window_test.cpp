@@ -4,11 +4,16 @@
 
 #include <QMessageBox>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "core/errors.h"
 #include "core/scripted_dialogs.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
 #include "order_fixture.h"
+#include "routing/export_run.h"
 #include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
 #include "support/test_database.h"
 #include "ui/common/modal.h"
@@ -280,82 +285,109 @@ TEST_F(RoutingWindowWithOrders, PendingGridShowsItsColumnsAndHidesTheRest) {
 }
 
 TEST_F(RoutingWindowWithOrders, PrintingAnEmptyInconsistentListOnlyWarns) {
-    int printed = 0;
-    routing::routingWindowActions().printGridInconsistentes = [&](TF_IntegracaoPedidosRoteirizacao&,
-                                                                  ui::GridView&) { ++printed; };
+    const auto pdf = std::filesystem::temp_directory_path() /
+                     ("nimbo-inconsistentes-" + std::to_string(::getpid()) + ".pdf");
+    std::filesystem::remove(pdf);
+    w->impressaoInconsistentes = ui::PrintTarget::Pdf;
+    w->impressaoInconsistentesPdf = QString::fromStdString(pdf.string());
     const std::vector<std::string> warning = {
         "ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"};
 
     w->SpeedButton3->click();  // nothing searched yet
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning), warning);
-    EXPECT_EQ(printed, 0);
-
-    search(w->tabPedidosInconsistente);
-    w->SpeedButton3->click();
-    EXPECT_EQ(printed, 1);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
 
     // Rows the filter hides are not printable either.
-    dialogs.clear();
+    search(w->tabPedidosInconsistente);
     w->session().pedidosInconsistentes().setFilter(
         [](const data::RowSet&, size_t) { return false; });
     w->SpeedButton3->click();
-    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning), warning);
-    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning).size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    w->session().pedidosInconsistentes().setFilter({});
+    w->SpeedButton3->click();
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning).size(), 2u);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    std::filesystem::remove(pdf);
 }
 
 TEST_F(RoutingWindowWithOrders, ConferenceCopiesOnlyOfListsWithRows) {
-    std::vector<ui::GridView*> exported;
-    routing::routingWindowActions().exportaGridExcel =
-        [&](TF_IntegracaoPedidosRoteirizacao&, ui::GridView& g) { exported.push_back(&g); };
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("nimbo-conferencia-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    dialogs.queueFileName((dir / "pendentes.xlsx").string());
+    dialogs.queueFileName((dir / "enviados.xls").string());
+
     w->btnExportaExcel->click();
     w->SpeedButton1->click();
-    EXPECT_TRUE(exported.empty());
+    EXPECT_TRUE(dialogs.messages().empty());
+
     search(w->tabPedidoPendente);
     search(w->tabPedidoEnviado);
     w->btnExportaExcel->click();
     w->SpeedButton1->click();
-    EXPECT_EQ(exported, (std::vector<ui::GridView*>{w->cxGridPendentes, w->cxGridEnviados}));
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Information),
+              (std::vector<std::string>{"Exportação do grid concluída.",
+                                        "Exportação do grid concluída."}));
+    EXPECT_GT(std::filesystem::file_size(dir / "pendentes.xlsx"), 0u);
+    EXPECT_GT(std::filesystem::file_size(dir / "enviados.xls"), 0u);
+    std::filesystem::remove_all(dir);
 }
 
-TEST_F(RoutingWindowWithOrders, GenerateRunsTheStepsOfTheActiveTab) {
-    std::vector<std::string> steps;
-    bool panelShownDuringRun = false;
-    auto& a = routing::routingWindowActions();
-    a.consultaClienteSefaz = [&](TF_IntegracaoPedidosRoteirizacao& win) {
-        steps.push_back("sefaz");
-        panelShownDuringRun = !win.pnlProgressBar->isHidden();
-    };
-    a.gerarPendentes = [&](routing::RoutingSession& s) {
-        steps.push_back("pendentes:" + std::to_string(s.pedidos().tickedCount()));
-        fx->markSent(1, "x.txt");
-    };
-    a.gerarEnviados = [&](routing::RoutingSession&) { steps.push_back("enviados"); };
-    a.enviarPedidoRavex = [&](TF_IntegracaoPedidosRoteirizacao&) { steps.push_back("ravex"); };
+class RoutingWindowGeneration : public RoutingWindowWithOrders {
+  protected:
+    void TearDown() override {
+        routing::registraVerificacaoPendentes({});
+        RoutingWindowWithOrders::TearDown();
+    }
+};
 
+TEST_F(RoutingWindowGeneration, PendingRunChecksThenAsksThenSearchesAgain) {
+    std::vector<size_t> tickedWhenChecked;
+    bool panelShown = false;
+    routing::registraVerificacaoPendentes([&](routing::RoutingSession& s) {
+        tickedWhenChecked.push_back(s.pedidos().tickedCount());
+        panelShown = !w->pnlProgressBar->isHidden();
+    });
     search(w->tabPedidoPendente);
     w->b_SelecionarTodos->click();
-    w->B_Gerar->click();
-    EXPECT_EQ(steps, (std::vector<std::string>{"sefaz", "pendentes:6"}));
-    EXPECT_TRUE(panelShownDuringRun);
+    w->B_Gerar->click();  // the confirmation is answered No
+    EXPECT_EQ(tickedWhenChecked, std::vector<size_t>{6});
+    EXPECT_TRUE(panelShown);
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Confirmation),
+              std::vector<std::string>{"Confirma a geração dos Arquivos de Roteirização de "
+                                       "Remessa para os pedidos selecionados?"});
+    EXPECT_EQ(w->session().pedidos().tickedCount(), 0u);  // searched again
     EXPECT_TRUE(w->pnlProgressBar->isHidden());
-    // Searched again: the sent order left the list and the ticks are gone.
-    EXPECT_EQ(w->Q_PedidosModel->rowCount(), 5);
-    EXPECT_EQ(w->session().pedidos().tickedCount(), 0u);
-
-    steps.clear();
-    w->pgPedidos->setCurrentWidget(w->tabPedidoEnviado);
-    w->B_Gerar->click();
-    w->pgPedidos->setCurrentWidget(w->tabPedidosInconsistente);
-    w->B_Gerar->click();
-    EXPECT_EQ(steps, (std::vector<std::string>{"enviados"}));
 }
 
-TEST_F(RoutingWindowWithOrders, GenerationErrorsEndQuietly) {
-    routing::routingWindowActions().gerarPendentes = [](routing::RoutingSession& s) {
-        s.progress().setLabel("Gerando...");
-        throw DatabaseError("ORA-00001: unique constraint violated");
-    };
+TEST_F(RoutingWindowGeneration, RulesStopTheRunWithTheirMessage) {
+    const std::string nada =
+        "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor verifique.";
+    dialogs.setDefaultConfirmation(true);
     search(w->tabPedidoPendente);
+    w->B_Gerar->click();
+    search(w->tabPedidoEnviado);
+    w->B_Gerar->click();
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error), (std::vector<std::string>{nada, nada}));
+    EXPECT_TRUE(w->pnlProgressBar->isHidden());
+
+    // "Inconsistentes" generates nothing.
+    dialogs.clear();
+    search(w->tabPedidosInconsistente);
+    w->B_Gerar->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(RoutingWindowGeneration, ErrorsWithoutMessageEndQuietly) {
+    routing::registraVerificacaoPendentes([](routing::RoutingSession& s) {
+        s.progress().setLabel("Consultando...");
+        throw DatabaseError("ORA-00001: unique constraint violated");
+    });
+    search(w->tabPedidoPendente);
+    w->b_SelecionarTodos->click();
     w->B_Gerar->click();
     EXPECT_TRUE(w->pnlProgressBar->isHidden());
     EXPECT_TRUE(dialogs.messages().empty());

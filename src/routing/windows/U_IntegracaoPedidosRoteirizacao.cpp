@@ -6,9 +6,12 @@
 
 #include "core/errors.h"
 #include "data/shared_routines.h"
+#include "routing/export_run.h"
 #include "routing/planner_layout.h"
 #include "routing/windows/order_grids.h"
 #include "ui/common/U_Erro.h"
+#include "ui/common/grid_excel_export.h"
+#include "ui/common/grid_printer.h"
 #include "ui/common/qt_dialogs.h"
 
 namespace nimbo::routing {
@@ -380,7 +383,6 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
-    auto& actions = routingWindowActions();
     try {
         progress_->setPosition(0);
         progress_->setLabel("");
@@ -389,19 +391,19 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
         if (B_Gerar->text() != "Enviar") {
             switch (activeOrderTab()) {
                 case OrderTab::Pendentes:
-                    if (actions.consultaClienteSefaz) actions.consultaClienteSefaz(*this);
-                    if (actions.gerarPendentes) actions.gerarPendentes(*session_);
+                    verificaPendentes(*session_);
+                    gerarPendentes(*session_);
                     B_LocalizarClick();
                     break;
                 case OrderTab::Enviados:
-                    if (actions.gerarEnviados) actions.gerarEnviados(*session_);
+                    gerarEnviados(*session_);
                     break;
                 default:
                     break;
             }
             progress_->hide();
         } else {
-            if (actions.enviarPedidoRavex) actions.enviarPedidoRavex(*this);
+            if (auto& enviar = routingWindowActions().enviarPedidoRavex) enviar(*this);
             B_LocalizarClick();
         }
     } catch (...) {
@@ -435,13 +437,11 @@ void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() {
-    auto& exporta = routingWindowActions().exportaGridExcel;
-    if (session_->pedidos().rowCount() > 0 && exporta) exporta(*this, *cxGridPendentes);
+    if (session_->pedidos().rowCount() > 0) ui::ExportaGridExcel(*cxGridPendentes, dialogs_);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() {
-    auto& exporta = routingWindowActions().exportaGridExcel;
-    if (session_->pedidosEnviados().rowCount() > 0 && exporta) exporta(*this, *cxGridEnviados);
+    if (session_->pedidosEnviados().rowCount() > 0) ui::ExportaGridExcel(*cxGridEnviados, dialogs_);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
@@ -449,8 +449,8 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
         dialogs_.warning(kSemDadosParaImpressao);
         return;
     }
-    if (auto& print = routingWindowActions().printGridInconsistentes)
-        print(*this, *cxGridInconsistentes);
+    ui::GridPrinter(*Q_PedidosInconsistenteModel, windowTitle())
+        .print(impressaoInconsistentes, impressaoInconsistentesPdf, this);
 }
 
 }  // namespace nimbo::routing

@@ -18,6 +18,7 @@
 #include "routing/routing_session.h"
 #include "ui/common/C_Form5.h"
 #include "ui/common/grid_view.h"
+#include "ui/common/print_output.h"
 #include "ui/common/qt_progress.h"
 #include "ui/common/row_set_model.h"
 
@@ -25,15 +26,10 @@ namespace nimbo::routing {
 
 class TF_IntegracaoPedidosRoteirizacao;
 
-// What the window's actions run in other units (export run, registration check, monitoring
-// window, return processing, initial load). Each unit fills its own entry once, before the
-// window is used; an empty entry does nothing.
+// What the window's actions run in windows of other features (monitoring window, return
+// processing, initial load). Each feature fills its own entry once, before the window is
+// used; an empty entry does nothing.
 struct RoutingWindowActions {
-    // Registration check of the ticked pending orders (may untick orders).
-    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> consultaClienteSefaz;
-    // Export runs of the pending and the sent list.
-    std::function<void(RoutingSession&)> gerarPendentes;
-    std::function<void(RoutingSession&)> gerarEnviados;
     // Ravex 2.0: the monitoring window sends the current pending order.
     std::function<void(TF_IntegracaoPedidosRoteirizacao&)> enviarPedidoRavex;
     // Return processing of the company's planner.
@@ -43,10 +39,6 @@ struct RoutingWindowActions {
     std::function<void(TF_IntegracaoPedidosRoteirizacao&)> localizarCargaInicialClientes;
     std::function<void(TF_IntegracaoPedidosRoteirizacao&)> abrirCargaInicialProdutos;
     std::function<void(TF_IntegracaoPedidosRoteirizacao&)> abrirCargaInicialVeiculos;
-    // Writes a grid to a spreadsheet the user chooses.
-    std::function<void(TF_IntegracaoPedidosRoteirizacao&, ui::GridView&)> exportaGridExcel;
-    // Prints the inconsistent orders grid.
-    std::function<void(TF_IntegracaoPedidosRoteirizacao&, ui::GridView&)> printGridInconsistentes;
 };
 RoutingWindowActions& routingWindowActions();
 
@@ -88,6 +80,10 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     QDateEdit* cxDtFinalCargaDados;
     // Set in FormShow for layout 4; the vehicles grid shows its "ID Ravex" column then.
     bool mostraIdRavexVeiculos = false;
+    // Where "Imprimir" sends the inconsistent orders: a maximised preview, from which the
+    // person prints, unless told otherwise.
+    ui::PrintTarget impressaoInconsistentes = ui::PrintTarget::Preview;
+    QString impressaoInconsistentesPdf;
 
     // Order grids and their buttons
     ui::RowSetModel* Q_PedidosModel;
