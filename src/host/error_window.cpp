@@ -37,9 +37,11 @@ void freeErrorWindow() {
 
 void installErrorHandler() {
     gHandlerInstalled = true;
+    ui::setTranslateInstalled(true);
 }
 void removeErrorHandler() {
     gHandlerInstalled = false;
+    ui::setTranslateInstalled(false);
 }
 
 void reportUnhandled(const std::string& message) noexcept {

@@ -182,10 +182,19 @@ TEST_P(ErrorWindow, RunHandlerSendsErrorsToTheWindowAndAbortsNowhere) {
     TF_Erro w;
     TF_Erro* previous = F_Erro;
     F_Erro = &w;
+    // Before the host installs the handler, errors go to the plain box.
+    setTranslateInstalled(false);
+    runHandler([] { throw Error("Antes"); });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0], "nimbo::ui::TF_Erro");
+    EXPECT_TRUE(w.Memo1->toPlainText().isEmpty());
+    shown.clear();
+    setTranslateInstalled(true);
     runHandler([] { throw Abort(); });
     EXPECT_TRUE(shown.empty());
     runHandler([] { throw Error("Falhou"); });
     F_Erro = previous;
+    setTranslateInstalled(false);
     EXPECT_EQ(shown, std::vector<std::string>{"nimbo::ui::TF_Erro"});
     EXPECT_EQ(w.Memo1->toPlainText(), "Falhou");
 }

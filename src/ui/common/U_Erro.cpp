@@ -173,13 +173,20 @@ void TF_Erro::Copiarinformaestcnicas1Click() {
     QApplication::clipboard()->setText(InformacoesTecnicas());
 }
 
+namespace {
+bool gTranslateInstalled = false;
+}  // namespace
+
+void setTranslateInstalled(bool installed) { gTranslateInstalled = installed; }
+bool translateInstalled() { return gTranslateInstalled; }
+
 void runHandler(const std::function<void()>& handler) noexcept {
     try {
         try {
             handler();
         } catch (const Abort&) {
         } catch (const std::exception& e) {
-            if (!F_Erro) throw;
+            if (!F_Erro || !gTranslateInstalled) throw;
             F_Erro->Translate(e);
         }
     } catch (const std::exception& e) {

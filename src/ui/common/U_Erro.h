@@ -54,8 +54,14 @@ class TF_Erro : public QDialog {
 // The instance of the running library; null before load and after LibExit.
 extern TF_Erro* F_Erro;
 
+// Whether F_Erro is the handler of the errors that escape window handlers. The host's
+// DBSync installs it; until then such errors go to the framework's plain message box.
+void setTranslateInstalled(bool installed);
+bool translateInstalled();
+
 // Runs a window's event handler the way the framework runs them: the silent abort ends it
-// quietly, any other error goes to F_Erro. Qt must never see an exception leave a slot.
+// quietly, any other error goes to F_Erro once installed (else to the plain box). Qt must
+// never see an exception leave a slot.
 void runHandler(const std::function<void()>& handler) noexcept;
 
 }  // namespace nimbo::ui
