@@ -72,6 +72,26 @@ TEST_P(RemittanceSources, CustomerWithoutStateIsLeftOut) {
     EXPECT_EQ(codes, (std::vector<std::string>{"2002", "2003"}));
 }
 
+TEST_P(RemittanceSources, ItemsOfAnyOrderWhetherTickedOrNot) {
+    RemittanceQuery itens = qryRemessaItensPedido(database());
+    auto items = [&itens](double empresa, long long pedido) {
+        itens.bind("CODIGO_EMPRESA", empresa).bind("SEQUENCIAL_PEDIDO", Value(pedido));
+        itens.open();
+        std::vector<std::string> rows;
+        for (; !itens.eof(); itens.next())
+            rows.push_back(itens.text("CODIGO_PRODUTO") + "|" + itens.text("QUANTIDADE_CAIXA") +
+                           "|" + itens.text("PESO_BRUTO"));
+        return rows;
+    };
+    // 1002 is ticked, 1006 is not; 3001 belongs to company 2.
+    EXPECT_EQ(items(1, 1002),
+              (std::vector<std::string>{"P001|4.00|42.000", "P002|1.00|2.000", "P004|1.00|1.000"}));
+    EXPECT_EQ(items(1, 1006), std::vector<std::string>{"P001|1.00|10.500"});
+    EXPECT_TRUE(items(1, 3001).empty());
+    EXPECT_EQ(items(2, 3001), std::vector<std::string>{"P001|1.00|10.500"});
+    EXPECT_EQ(items(1, 1004).size(), 2u);
+}
+
 NIMBO_INSTANTIATE_BOTH_BACKENDS(RemittanceSources);
 
 }  // namespace

@@ -47,6 +47,14 @@ size_t characterBytes(const char* s, size_t left) {
 }  // namespace
 
 std::string toCp1252(std::string_view utf8) {
+    // ASCII is the same in both; most records are nothing else.
+    bool ascii = true;
+    for (unsigned char b : utf8)
+        if (b >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return std::string(utf8);
     thread_local Converter converter("CP1252", "UTF-8");
     iconv_t cd = converter.get();
     // One output byte per character: never more bytes than the input has.

@@ -1,7 +1,9 @@
 #include "core/text/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace nimbo::text {
@@ -14,7 +16,9 @@ RoundedDecimal roundDecimal(double value, int decimals) {
         return out;
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     // "d.dddddddddddddde±x": 15 significant digits and the exponent.
     std::string digits;
     const char* p = buf;

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "core/text/date_format.h"
 #include "core/text/number_format.h"
@@ -81,6 +83,38 @@ void shapeItems(data::Result& r) {
 
 const std::string kCco = "COALESCE(P.TIPO_CLASSIFICACAO, ' ') = 'CCO'";
 
+// The items of the orders of scratch key 1 of one company, shaped, by order.
+struct ItemsOfTickedOrders {
+    bool loaded = false;
+    double company = 0;
+    std::vector<std::string> columns;
+    std::unordered_map<long long, std::vector<std::vector<Value>>> byOrder;
+
+    void load(data::Database& db, const std::string& sql, double empresa) {
+        data::Query q(db, sql);
+        q.bind("CODIGO_EMPRESA", empresa);
+        q.open();
+        data::Result rows = std::move(q.result());
+        shapeItems(rows);
+        const size_t order = RawColumns(rows)["SEQUENCIAL_PEDIDO"];
+        byOrder.clear();
+        for (auto& row : rows.rows) byOrder[row[order].asInt()].push_back(std::move(row));
+        columns = std::move(rows.columns);
+        company = empresa;
+        loaded = true;
+    }
+
+    // nullopt for an order outside the list: the statement answers for it.
+    std::optional<data::Result> itemsOf(long long pedido) const {
+        const auto it = byOrder.find(pedido);
+        if (it == byOrder.end()) return std::nullopt;
+        data::Result r;
+        r.columns = columns;
+        r.rows = it->second;
+        return r;
+    }
+};
+
 }  // namespace
 
 RemittanceQuery qryRemessaPedido(data::Database& db) {
@@ -108,7 +142,7 @@ RemittanceQuery qryRemessaPedido(data::Database& db) {
 
 RemittanceQuery qryRemessaItensPedido(data::Database& db) {
     const std::string weight = sqlRemittanceWeight();
-    const std::string sql =
+    const std::string columns =
         "SELECT I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO, " +
         sqlRemittanceBoxCount(ShippedRule::NotShippedInB) + " AS CAIXAS, " + weight +
         " AS PESO, CASE WHEN " + kCco + " THEN " + weight +
@@ -116,9 +150,30 @@ RemittanceQuery qryRemessaItensPedido(data::Database& db) {
         " FROM NIMBO_VEN.ITEM_PEDIDO I"
         " JOIN NIMBO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO"
         " LEFT JOIN NIMBO_VEN.PRODUTO P ON P.CODIGO_PRODUTO = I.CODIGO_PRODUTO"
-        " WHERE PE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"
-        " ORDER BY I.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO";
-    return RemittanceQuery(db, sql, shapeItems);
+        " WHERE PE.CODIGO_EMPRESA = :CODIGO_EMPRESA";
+    RemittanceQuery q(db,
+                      columns +
+                          " AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"
+                          " ORDER BY I.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO",
+                      shapeItems);
+    // The orders writers open this once per order; the items of every ticked order are
+    // read in one statement at the first opening and served from memory after that.
+    auto batch = std::make_shared<ItemsOfTickedOrders>();
+    const std::string batchSql = columns +
+                                 " AND I.SEQUENCIAL_PEDIDO IN"
+                                 " (SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1)"
+                                 " ORDER BY I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO,"
+                                 " I.SEQUENCIAL_ITEM_PEDIDO";
+    q.setRowSource([&db, batch,
+                    batchSql](const RemittanceQuery::Parameters& p) -> std::optional<data::Result> {
+        const auto empresa = p.find("CODIGO_EMPRESA");
+        const auto pedido = p.find("SEQUENCIAL_PEDIDO");
+        if (empresa == p.end() || pedido == p.end()) return std::nullopt;
+        if (!batch->loaded || batch->company != empresa->second.asDouble())
+            batch->load(db, batchSql, empresa->second.asDouble());
+        return batch->itemsOf(pedido->second.asInt());
+    });
+    return q;
 }
 
 }  // namespace nimbo::remittance

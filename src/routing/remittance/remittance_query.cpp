@@ -6,31 +6,71 @@
 #include "core/errors.h"
 
 namespace nimbo::remittance {
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(a[k])) !=
+            std::toupper(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
 
 RemittanceQuery::RemittanceQuery(data::Database& db, std::string sql, Shaper shaper)
     : query_(db, std::move(sql)), shaper_(std::move(shaper)) {}
 
 RemittanceQuery& RemittanceQuery::bind(const std::string& name, Value value) {
-    query_.bind(name, std::move(value));
+    query_.bind(name, value);
+    std::string key = upper(name);
+    if (!key.empty() && key[0] == ':') key.erase(0, 1);
+    parameters_[key] = std::move(value);
     return *this;
 }
 
 void RemittanceQuery::open() {
-    query_.open();
-    if (shaper_) shaper_(query_.result());
-    query_.first();
+    close();
+    std::optional<data::Result> served;
+    if (rowSource_) served = rowSource_(parameters_);
+    if (served) {
+        result_ = std::move(*served);
+    } else {
+        query_.open();
+        result_ = std::move(query_.result());
+        query_.close();
+        if (shaper_) shaper_(result_);
+    }
+    active_ = true;
+}
+
+void RemittanceQuery::close() {
+    result_ = data::Result();
+    row_ = 0;
+    active_ = false;
+}
+
+const Value& RemittanceQuery::field(const std::string& name) const {
+    static const Value null;
+    // The writers name columns as the sources spell them; only then is case looked past.
+    for (size_t i = 0; i < result_.columns.size(); ++i)
+        if (result_.columns[i] == name) return eof() ? null : result_.rows[row_][i];
+    for (size_t i = 0; i < result_.columns.size(); ++i) {
+        if (!sameName(result_.columns[i], name)) continue;
+        return eof() ? null : result_.rows[row_][i];
+    }
+    throw Error("Campo " + name + " não encontrado.");
 }
 
 size_t RawColumns::operator[](const std::string& name) const {
-    for (size_t i = 0; i < raw_.columns.size(); ++i) {
-        const std::string& c = raw_.columns[i];
-        if (c.size() != name.size()) continue;
-        bool same = true;
-        for (size_t k = 0; k < c.size() && same; ++k)
-            same = std::toupper(static_cast<unsigned char>(c[k])) ==
-                   std::toupper(static_cast<unsigned char>(name[k]));
-        if (same) return i;
-    }
+    for (size_t i = 0; i < raw_.columns.size(); ++i)
+        if (sameName(raw_.columns[i], name)) return i;
     throw Error("Campo " + name + " não encontrado.");
 }
 

@@ -4,7 +4,10 @@
 // masks, cut and cleaned names, composed addresses) are shaped here in C++, so one SQL text
 // serves both backends and the files come out the same on each.
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/value.h"
 #include "data/database.h"
@@ -16,29 +19,41 @@ class RemittanceQuery {
   public:
     // Turns the statement's rows into the rows the writers read.
     using Shaper = std::function<void(data::Result&)>;
+    // Parameters bound so far, by upper-case name.
+    using Parameters = std::map<std::string, Value>;
+    // Serves the rows of an opening without running the statement (rows already read in
+    // one go for many openings); nullopt runs the statement.
+    using RowSource = std::function<std::optional<data::Result>(const Parameters&)>;
 
     RemittanceQuery(data::Database& db, std::string sql, Shaper shaper = {});
 
     RemittanceQuery& bind(const std::string& name, Value value);
     bool hasParameter(const std::string& name) const { return query_.hasParameter(name); }
+    void setRowSource(RowSource source) { rowSource_ = std::move(source); }
 
     void open();
-    void close() { query_.close(); }
-    bool active() const { return query_.active(); }
+    void close();
+    bool active() const { return active_; }
 
-    bool eof() const { return query_.eof(); }
-    void next() { query_.next(); }
-    size_t recordCount() const { return query_.recordCount(); }
-    size_t recNo() const { return query_.recNo(); }
+    bool eof() const { return row_ >= result_.rows.size(); }
+    void next() { ++row_; }
+    size_t recordCount() const { return result_.rows.size(); }
+    size_t recNo() const { return row_; }
 
-    const Value& field(const std::string& name) const { return query_.field(name); }
+    // Field of the current row; throws Error naming the field when the source has none.
+    const Value& field(const std::string& name) const;
     // The field as text; a null is an empty text.
     std::string text(const std::string& name) const { return field(name).asString(); }
-    const std::vector<std::string>& fieldNames() const { return query_.fieldNames(); }
+    const std::vector<std::string>& fieldNames() const { return result_.columns; }
 
   private:
     data::Query query_;
     Shaper shaper_;
+    RowSource rowSource_;
+    Parameters parameters_;
+    data::Result result_;
+    size_t row_ = 0;
+    bool active_ = false;
 };
 
 // Positions of the statement's columns by name, for the shapers.
