@@ -116,6 +116,9 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Databas
             handle(&TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange));
     connect(pgPedidos, &QTabWidget::currentChanged, this,
             [this] { session_->setActiveTab(activeOrderTab()); });
+    // The export run searches again with the session's period: it is always the one shown.
+    connect(edtDataInicial, &QDateEdit::dateChanged, this, [this] { setPeriodFromWidgets(); });
+    connect(edtDataFinal, &QDateEdit::dateChanged, this, [this] { setPeriodFromWidgets(); });
     const std::pair<QPushButton*, void (TF_IntegracaoPedidosRoteirizacao::*)()> buttons[] = {
         {b_SelecionarTodos, &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick},
         {b_DesmarcarTodos, &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick},
