@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/text/fixed_width.h"
+#include "data/query.h"
 #include "data/shared_routines.h"
 #include "routing/integration_status.h"
 #include "routing/remittance/U_ExportacaoPathFindClientes.h"
@@ -95,21 +96,36 @@ SituacaoPedidoEnviado situacaoDe(const TPedidoRastreador& r) {
     return situacaoDe(r, r.FDocumento);
 }
 
-// One integration row per record, in list order; the lists are searched again after
-// each, also after a failure, which ends the loop.
+// One integration row per record, in list order. A failure ends the loop and the orders
+// before it keep their rows. The rows go in one transaction (a savepoint per record keeps
+// the earlier ones when a later one fails) and the lists are searched again once, after
+// the loop, also after a failure: searching after every row, or committing every row on
+// its own, made a run of thousands of orders take minutes for the same end state.
 template <typename Registro>
 void registraPedidos(RoutingSession& s, const std::vector<Registro>& pedidos,
                      const std::string& nomeArquivo, ResultadoExportacao& resultado) {
-    for (const Registro& r : pedidos) {
-        try {
-            AtualizaPedidoIntegracao(s.db(), situacaoDe(r), nomeArquivo);
-        } catch (...) {
-            s.refreshLists();
-            throw;
+    data::Database& db = s.db();
+    const bool propria = !db.inTransaction();
+    try {
+        if (propria) db.startTransaction();
+        for (const Registro& r : pedidos) {
+            data::executeSql(db, "SAVEPOINT nimbo_situacao_pedido");
+            try {
+                AtualizaPedidoIntegracao(db, situacaoDe(r), nomeArquivo);
+            } catch (...) {
+                data::executeSql(db, "ROLLBACK TO SAVEPOINT nimbo_situacao_pedido");
+                throw;
+            }
+            data::executeSql(db, "RELEASE SAVEPOINT nimbo_situacao_pedido");
+            ++resultado.pedidosRegistrados;
         }
-        ++resultado.pedidosRegistrados;
+        if (propria) db.commit();
+    } catch (...) {
+        if (propria && db.inTransaction()) db.commit();  // the rows written before the failure
         s.refreshLists();
+        throw;
     }
+    s.refreshLists();
 }
 
 ResultadoExportacao falhou(ResultadoExportacao r) {

@@ -74,5 +74,33 @@ TEST_P(ExportRunFailures, OrdersFileThatFailsLeavesTheOrdersPending) {
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(ExportRunFailures);
 
+// A status write that fails ends the loop: the orders before it keep their rows, the one
+// that failed and those after it stay pending, and the lists are searched again.
+TEST_P(ExportRunFailures, StatusWriteThatFailsKeepsTheRowsBeforeIt) {
+    for (double p : {1.0, 2.0, 3.0}) fx->addOrder({.sequencial = p});
+    setLayout(3.0);
+    if (GetParam() == BackendKind::SQLite) {
+        exec(
+            "CREATE TRIGGER NIMBO_VEN.TG_RECUSA_PEDIDO BEFORE INSERT ON PEDIDO_INTEGRACAO "
+            "WHEN NEW.SEQUENCIAL_PEDIDO = 2 BEGIN SELECT RAISE(ABORT, 'pedido recusado'); END");
+    } else {
+        exec(
+            "CREATE FUNCTION nimbo_ven.recusa_pedido() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN IF NEW.sequencial_pedido = 2 THEN RAISE EXCEPTION 'pedido recusado'; "
+            "END IF; RETURN NEW; END $$");
+        exec(
+            "CREATE TRIGGER tg_recusa_pedido BEFORE INSERT ON nimbo_ven.pedido_integracao "
+            "FOR EACH ROW EXECUTE FUNCTION nimbo_ven.recusa_pedido()");
+    }
+    openAndTick(OrderTab::Pendentes, {1, 2, 3});
+    EXPECT_THROW(routing::gerarPendentes(*session_), std::exception);
+    const auto rows = statusRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(0, 2), "1|");
+    EXPECT_FALSE(database().inTransaction());
+    // Searched again after the failure: order 1 left the pending list.
+    EXPECT_EQ(session_->pedidos().rowCount(), 2u);
+}
+
 }  // namespace
 }  // namespace nimbo::test
