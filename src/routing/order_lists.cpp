@@ -1,7 +1,7 @@
 #include "routing/order_lists.h"
 
 #include "data/query.h"
-#include "routing/order_quantity_rules.h"
+#include "routing/remittance/order_quantity_rules.h"
 #include "routing/routing_session.h"
 
 namespace nimbo::routing {

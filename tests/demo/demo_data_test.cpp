@@ -17,7 +17,7 @@
 #include "demo_data_random.h"
 #include "demo_data_summary.h"
 #include "routing/order_lists.h"
-#include "routing/order_quantity_rules.h"
+#include "routing/remittance/order_quantity_rules.h"
 #include "support/test_database.h"
 
 namespace nimbo::demo {

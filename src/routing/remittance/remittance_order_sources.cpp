@@ -5,7 +5,7 @@
 #include "core/text/date_format.h"
 #include "core/text/number_format.h"
 #include "core/text/text_cleaning.h"
-#include "routing/remittance/remittance_item_rules.h"
+#include "routing/remittance/order_quantity_rules.h"
 #include "routing/remittance/remittance_sources.h"
 
 namespace nimbo::remittance {
@@ -118,14 +118,14 @@ struct ItemsOfTickedOrders {
 }  // namespace
 
 RemittanceQuery qryRemessaPedido(data::Database& db) {
-    const std::string weight = sqlRemittanceWeight();
+    const std::string weight = routing::sqlItemWeight();
     const std::string sql =
         "SELECT COALESCE(PE.CODIGO_CLIENTE_REMESSA, PE.CODIGO_CLIENTE) AS CODIGO_CLIENTE,"
         " PE.SEQUENCIAL_PEDIDO, PE.NUMERO_PEDIDO, PE.DATA_ENTREGA, PE.DATA_EMISSAO,"
         " PE.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL AS NOME_REPRESENTANTE,"
         " T.VALOR_TOTAL, T.TOTAL_QTDE, T.TOTAL_PESO, T.PESO_CCO"
         " FROM (SELECT I.SEQUENCIAL_PEDIDO, SUM(" +
-        sqlRemittanceValue() + ") AS VALOR_TOTAL, SUM(" + sqlRemittanceBoxCount() +
+        routing::sqlItemValue({}, false) + ") AS VALOR_TOTAL, SUM(" + routing::sqlItemBoxCount() +
         ") AS TOTAL_QTDE, SUM(" + weight + ") AS TOTAL_PESO, SUM(CASE WHEN " + kCco + " THEN " +
         weight +
         " ELSE 0 END) AS PESO_CCO"
@@ -141,11 +141,11 @@ RemittanceQuery qryRemessaPedido(data::Database& db) {
 }
 
 RemittanceQuery qryRemessaItensPedido(data::Database& db) {
-    const std::string weight = sqlRemittanceWeight();
+    const std::string weight = routing::sqlItemWeight();
     const std::string columns =
         "SELECT I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO, " +
-        sqlRemittanceBoxCount(ShippedRule::NotShippedInB) + " AS CAIXAS, " + weight +
-        " AS PESO, CASE WHEN " + kCco + " THEN " + weight +
+        routing::sqlItemBoxCount({}, routing::ShippedRule::NotShippedInB) + " AS CAIXAS, " +
+        weight + " AS PESO, CASE WHEN " + kCco + " THEN " + weight +
         " ELSE 0 END AS PESO_CCO"
         " FROM NIMBO_VEN.ITEM_PEDIDO I"
         " JOIN NIMBO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO"

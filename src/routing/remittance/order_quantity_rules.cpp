@@ -1,4 +1,4 @@
-#include "routing/order_quantity_rules.h"
+#include "routing/remittance/order_quantity_rules.h"
 
 namespace nimbo::routing {
 namespace {
@@ -22,11 +22,14 @@ std::string averageWeight(const ItemAliases& a) {
 
 }  // namespace
 
-std::string sqlItemBoxCount(const ItemAliases& a) {
+std::string sqlItemBoxCount(const ItemAliases& a, ShippedRule rule) {
     const std::string& i = a.item;
+    const std::string shippedTest = rule == ShippedRule::Any ? shipped(a)
+                                                             : shipped(a) + " AND COALESCE(" + i +
+                                                                   ".MODO_EMBARQUE, ' ') <> 'B'";
     // "* 1.0" keeps SQLite from dividing whole numbers as integers.
     const std::string quotient = i + ".QUANTIDADE * 1.0 / " + averageWeight(a);
-    return "CASE WHEN " + shipped(a) + " THEN " +
+    return "CASE WHEN " + shippedTest + " THEN " +
            nonZeroOr(i + ".QUANTIDADE_EXPEDIDO", i + ".QUANTIDADE") + " WHEN " + soldByUnit(a) +
            " THEN COALESCE(" + i + ".QUANTIDADE, 1) WHEN " + averageWeight(a) +
            " = 0 THEN 1 WHEN " + quotient + " >= 1 THEN " + quotient + " ELSE 1 END";
@@ -40,7 +43,7 @@ std::string sqlItemWeight(const ItemAliases& a) {
            ".QUANTIDADE, 0) END";
 }
 
-std::string sqlItemValue(const ItemAliases& a) {
+std::string sqlItemValue(const ItemAliases& a, bool rounded) {
     const std::string& i = a.item;
     const std::string& p = a.product;
     const std::string price = " * " + i + ".VALOR_UNITARIO";
@@ -56,10 +59,13 @@ std::string sqlItemValue(const ItemAliases& a) {
     const std::string pendingByUnit = "CASE WHEN " + kilos + " THEN " + netWeight + price +
                                       " ELSE " + i + ".QUANTIDADE" + price + " END";
     const std::string pendingByWeight = "COALESCE(" + i + ".QUANTIDADE, 0)" + price;
+    const std::string value = "CASE WHEN " + shipped(a) + " THEN CASE WHEN " + soldByUnit(a) +
+                              " THEN " + shippedByUnit + " ELSE " + shippedByWeight + " END WHEN " +
+                              soldByUnit(a) + " THEN " + pendingByUnit + " ELSE " +
+                              pendingByWeight + " END";
+    if (!rounded) return "COALESCE(" + value + ", 0)";
     // ROUND takes NUMERIC on PostgreSQL; the cast is harmless on SQLite.
-    return "COALESCE(ROUND(CAST(CASE WHEN " + shipped(a) + " THEN CASE WHEN " + soldByUnit(a) +
-           " THEN " + shippedByUnit + " ELSE " + shippedByWeight + " END WHEN " + soldByUnit(a) +
-           " THEN " + pendingByUnit + " ELSE " + pendingByWeight + " END AS NUMERIC), 2), 0)";
+    return "COALESCE(ROUND(CAST(" + value + " AS NUMERIC), 2), 0)";
 }
 
 }  // namespace nimbo::routing
