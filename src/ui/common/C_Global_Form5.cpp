@@ -1,5 +1,8 @@
 #include "ui/common/C_Global_Form5.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -88,11 +91,13 @@ QToolButton* TF_Global_Form5::makeToolButton(const QString& name, const QString&
     b->setText(caption);
     b->setToolTip(hint);
     b->setAutoRaise(true);
-    b->setFixedSize(width, kButtonHeight);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
+    // The designed width, or wider when a long caption ("Processar Retorno") needs it.
+    const int textWidth = QFontMetrics(f).horizontalAdvance(QString(caption).remove('&')) + 12;
+    b->setFixedSize(std::max(width, textWidth), kButtonHeight);
     QPalette p = b->palette();
     p.setColor(QPalette::ButtonText, navy());
     p.setColor(QPalette::WindowText, navy());
