@@ -1,4 +1,5 @@
-// One QApplication for the whole program, on the offscreen platform unless told otherwise.
+// One QApplication for a test program of windows, on the offscreen platform unless told
+// otherwise. Linked as an object library, so its registration is never dropped.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +17,7 @@ class QtEnvironment : public ::testing::Environment {
 
   private:
     int argc_ = 1;
-    char name_[16] = "ui_common_tests";
+    char name_[16] = "nimbo_tests";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
 };
