@@ -1,7 +1,9 @@
 #pragma once
-// An embedded database with one company's orders, for the list benchmarks: customers with a
+// A database with one company's orders, for the list benchmarks: customers with a
 // telephone, products, and `orders` orders of `itemsPerOrder` items each, issued over the 60
 // days from 2024-01-01 (filter "E"). About 8 % are sent already and 2 % blocked at SEFAZ.
+// The same rows go to either backend: an embedded database in a temporary folder, or a new
+// database on a PostgreSQL server that is dropped again at the end.
 #include <memory>
 #include <string>
 
@@ -12,8 +14,13 @@ namespace nimbo::bench {
 
 class OrderBenchData {
   public:
+    // Embedded database.
     OrderBenchData(int orders, int itemsPerOrder);
+    // A fresh database on the server `conninfo` (libpq conninfo without dbname).
+    OrderBenchData(const std::string& conninfo, int orders, int itemsPerOrder);
     ~OrderBenchData();
+    OrderBenchData(const OrderBenchData&) = delete;
+    OrderBenchData& operator=(const OrderBenchData&) = delete;
 
     data::Database& db() { return db_; }
     // The last 30 days of the 60.
@@ -21,8 +28,15 @@ class OrderBenchData {
     DateTime to() const { return DateTime::fromYmd(2024, 2, 29); }
 
   private:
+    void fill(int orders, int itemsPerOrder);
+
     std::string folder_;
+    std::string pgServer_;
+    std::string pgName_;
     data::Database db_;
 };
+
+// The server the PostgreSQL variants run on: NIMBO_BENCH_PG (empty when not set).
+std::string benchPostgresServer();
 
 }  // namespace nimbo::bench

@@ -1,9 +1,10 @@
-// Opening the pending list of a 30-day period on an embedded database of 50 000 orders of 4
-// items (through the data layer, and the same statement bare through the sqlite3 API), and
-// ticking every row of a 100 000-row list.
+// Opening the pending list of a 30-day period on a database of 50 000 orders of 4 items
+// (embedded: through the data layer, and the same statement bare through the sqlite3 API;
+// PostgreSQL when NIMBO_BENCH_PG names a server), and ticking every row of a 100 000-row list.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "data/backend.h"
@@ -78,6 +79,35 @@ void BM_OpenPendingListBareSqlite(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(count);
 }
 BENCHMARK(BM_OpenPendingListBareSqlite)->Unit(benchmark::kMillisecond);
+
+// The same list and data on a new database of the PostgreSQL server NIMBO_BENCH_PG names
+// (a libpq conninfo without dbname); the database is dropped when the program ends.
+OrderBenchData* postgresDatabase() {
+    static const auto data = std::make_unique<OrderBenchData>(benchPostgresServer(), 50000, 4);
+    return data.get();
+}
+
+void BM_OpenPendingListPostgres(benchmark::State& state) {
+    if (benchPostgresServer().empty()) {
+        state.SkipWithError("NIMBO_BENCH_PG not set");
+        return;
+    }
+    OrderBenchData* data = nullptr;
+    try {
+        data = postgresDatabase();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    data::RowSet rows;
+    for (auto _ : state) {
+        routing::openOrderList(data->db(), routing::OrderList::Pendentes, 1, data->from(),
+                               data->to(), rows);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+    state.counters["rows"] = static_cast<double>(rows.rowCount());
+}
+BENCHMARK(BM_OpenPendingListPostgres)->Unit(benchmark::kMillisecond);
 
 // A list of 100 000 orders as the grids hold it (tick column and a dozen other columns).
 data::RowSet bigList(size_t rows) {
