@@ -8,17 +8,10 @@ namespace nimbo::remittance {
 std::optional<std::string> GeraRemessaClientesPathFind(
     data::Database& db, Dialogs& dialogs, Progress& progress, const std::string& folder,
     double codigoEmpresa, RemittanceQuery& clientes, std::vector<std::string>* gerados) {
-    std::string path;
-    try {
-        path = gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
+    return guardWriter(dialogs, "clientes", clientes, gerados, [&] {
+        return gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
                                     Coordinates::AsGiven);
-    } catch (const std::exception& e) {
-        clientes.close();
-        dialogs.error(remittanceErrorMessage("clientes", e.what()));
-        return std::nullopt;
-    }
-    noteWritten(gerados, path);
-    return path;
+    });
 }
 
 }  // namespace nimbo::remittance

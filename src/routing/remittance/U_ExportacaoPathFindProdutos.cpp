@@ -31,23 +31,13 @@ std::optional<std::string> GeraRemessaProdutosPathFind(data::Database& db, Dialo
                                                        double codigoEmpresa, ModoProdutos modo,
                                                        RemittanceQuery& produtos,
                                                        std::vector<std::string>* gerados) {
-    std::string path;
-    try {
+    auto path = guardWriter(dialogs, "produtos", produtos, gerados, [&] {
         produtos.close();
         if (modo == ModoProdutos::Remessa) produtos.bind("CODIGO_EMPRESA", codigoEmpresa);
         produtos.open();
-        RemittanceOutput out(db, folder, "REMESSA_PRODUTO");
-        startFileProgress(progress, produtos.recordCount(), out.path());
-        writeRows(produtos, out, progress, linhaProduto);
-        out.complete();
-        produtos.close();
-        path = out.path();
-    } catch (const std::exception& e) {
-        produtos.close();
-        dialogs.error(remittanceErrorMessage("produtos", e.what()));
-        return std::nullopt;
-    }
-    noteWritten(gerados, path);
+        return writeSourceFile(db, progress, folder, "REMESSA_PRODUTO", produtos, linhaProduto);
+    });
+    if (!path) return path;
     progress.hide();
     if (modo == ModoProdutos::CargaInicial) dialogs.information("Arquivo gerado com sucesso!");
     return path;

@@ -28,22 +28,12 @@ std::optional<std::string> GeraRemessaVeiculosPathFind(data::Database& db, Dialo
                                                        const std::string& folder,
                                                        RemittanceQuery& veiculos,
                                                        std::vector<std::string>* gerados) {
-    std::string path;
-    try {
+    auto path = guardWriter(dialogs, "veículos", veiculos, gerados, [&] {
         veiculos.close();
         veiculos.open();
-        RemittanceOutput out(db, folder, "REMESSA_VEICULO");
-        startFileProgress(progress, veiculos.recordCount(), out.path());
-        writeRows(veiculos, out, progress, linhaVeiculo);
-        out.complete();
-        veiculos.close();
-        path = out.path();
-    } catch (const std::exception& e) {
-        veiculos.close();
-        dialogs.error(remittanceErrorMessage("veículos", e.what()));
-        return std::nullopt;
-    }
-    noteWritten(gerados, path);
+        return writeSourceFile(db, progress, folder, "REMESSA_VEICULO", veiculos, linhaVeiculo);
+    });
+    if (!path) return path;
     progress.hide();
     dialogs.information("Arquivo gerado com sucesso!");
     return path;

@@ -10,17 +10,11 @@ std::optional<std::string> GeraRemessaClientesRoadnet(data::Database& db, Dialog
                                                       double codigoEmpresa,
                                                       RemittanceQuery& clientes,
                                                       std::vector<std::string>* gerados) {
-    std::string path;
-    try {
-        path = gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
+    auto path = guardWriter(dialogs, "clientes", clientes, gerados, [&] {
+        return gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
                                     Coordinates::WithComma);
-    } catch (const std::exception& e) {
-        clientes.close();
-        dialogs.error(remittanceErrorMessage("clientes", e.what()));
-        return std::nullopt;
-    }
-    noteWritten(gerados, path);
-    dialogs.information("Arquivo gerado com sucesso!");
+    });
+    if (path) dialogs.information("Arquivo gerado com sucesso!");
     return path;
 }
 

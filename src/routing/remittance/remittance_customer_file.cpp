@@ -8,14 +8,9 @@ std::string gravaArquivoClientes(data::Database& db, Progress& progress, const s
                                  double codigoEmpresa, RemittanceQuery& clientes,
                                  Coordinates coordinates) {
     openForCompany(clientes, codigoEmpresa);
-    RemittanceOutput out(db, folder, "REMESSA_CLIENTE");
-    startFileProgress(progress, clientes.recordCount(), out.path());
-    writeRows(clientes, out, progress, [coordinates](const RemittanceQuery& q) {
-        return linhaClienteRemessa(q, coordinates);
-    });
-    out.complete();
-    clientes.close();
-    return out.path();
+    return writeSourceFile(
+        db, progress, folder, "REMESSA_CLIENTE", clientes,
+        [coordinates](const RemittanceQuery& q) { return linhaClienteRemessa(q, coordinates); });
 }
 
 }  // namespace nimbo::remittance

@@ -1,9 +1,12 @@
 #pragma once
 // What the PathFind and Roadnet writers share: the dated file in the export folder, the
 // progress panel and the error message.
+#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/dialogs.h"
 #include "core/progress.h"
 #include "core/text/text_file.h"
 #include "data/database.h"
@@ -70,6 +73,38 @@ void openForCompany(Source& source, double codigoEmpresa) {
 // Adds a written file's path to the caller's list, when it keeps one.
 inline void noteWritten(std::vector<std::string>* written, const std::string& path) {
     if (written) written->push_back(path);
+}
+
+// Writes one file base-dd-mm-yyyy.txt with one record per row of `source` (already open)
+// and returns its path; the file is kept only when complete.
+template <typename Source, typename Line>
+std::string writeSourceFile(data::Database& db, Progress& progress, const std::string& folder,
+                            const std::string& base, Source& source, Line line) {
+    RemittanceOutput out(db, folder, base);
+    startFileProgress(progress, source.recordCount(), out.path());
+    writeRows(source, out, progress, line);
+    out.complete();
+    source.close();
+    return out.path();
+}
+
+// Runs a writer's work, which returns the path it wrote. Any error closes the source, shows
+// the writer's message for `what` ("clientes", "produtos", ...) and gives no name, so the
+// run records nothing for a file that is not complete. A path that came back is added to
+// `written`.
+template <typename Source, typename Work>
+std::optional<std::string> guardWriter(Dialogs& dialogs, const std::string& what, Source& source,
+                                       std::vector<std::string>* written, Work work) {
+    std::string path;
+    try {
+        path = work();
+    } catch (const std::exception& e) {
+        source.close();
+        dialogs.error(remittanceErrorMessage(what, e.what()));
+        return std::nullopt;
+    }
+    noteWritten(written, path);
+    return path;
 }
 
 }  // namespace nimbo::remittance
