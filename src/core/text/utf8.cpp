@@ -91,4 +91,14 @@ size_t characterCount(std::string_view utf8) {
     return n;
 }
 
+bool isValidUtf8(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const size_t len = sequenceAt(utf8, i, cp);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace nimbo::text

@@ -15,4 +15,7 @@ void appendUtf8(std::string& out, char32_t c);
 // Number of characters, counted as decodeUtf8 counts them.
 size_t characterCount(std::string_view utf8);
 
+// True when every byte belongs to a well-formed sequence.
+bool isValidUtf8(std::string_view utf8);
+
 }  // namespace nimbo::text
