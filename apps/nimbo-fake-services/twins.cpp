@@ -1,0 +1,21 @@
+// The table of twins. A new twin is one source file with its factory, one declaration and
+// one entry below (and the file in CMakeLists.txt).
+#include "twins.h"
+
+namespace nimbo::fake {
+
+std::unique_ptr<Twin> makeNfeGatewayTwin();
+
+namespace {
+const TwinFactory kTwins[] = {
+    makeNfeGatewayTwin,
+};
+}  // namespace
+
+std::vector<std::unique_ptr<Twin>> makeAllTwins() {
+    std::vector<std::unique_ptr<Twin>> twins;
+    for (TwinFactory make : kTwins) twins.push_back(make());
+    return twins;
+}
+
+}  // namespace nimbo::fake
