@@ -5,11 +5,6 @@
 
 namespace nimbo::cli {
 
-std::vector<Command>& commands() {
-    static std::vector<Command> list;
-    return list;
-}
-
 std::optional<std::string> Arguments::option(const std::string& name) {
     for (size_t i = 0; i < args_.size(); ++i) {
         if (args_[i] == name) {

@@ -51,8 +51,10 @@ int runDemoDb(Context& ctx) {
 
 }  // namespace
 
-NIMBO_COMMAND("demo-db", "PASTA [--orders N]",
-              "cria um banco embutido de demonstração (5 empresas, um roteirizador cada)", false,
-              runDemoDb);
+Command demoDbCommand() {
+    return {"demo-db", "PASTA [--orders N]",
+            "cria um banco embutido de demonstração (5 empresas, um roteirizador cada)", false,
+            runDemoDb};
+}
 
 }  // namespace nimbo::cli

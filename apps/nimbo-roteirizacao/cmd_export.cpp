@@ -41,15 +41,8 @@ int runExport(Context& ctx) {
         ordersText ? parseOrders(*ordersText) : std::set<long long>{};
 
     NullProgress progress;
-    routing::RoutingSession session(ctx.db(), ctx.dialogs, progress);
+    routing::RoutingSession session(ctx.db(), ctx.dialogs, progress, ctx.features);
     session.selectCompany(static_cast<double>(company));
-    if (session.layout() == 4) {
-        // Ravex companies send their orders through the monitoring service, never as files.
-        ctx.dialogs.warning(
-            "OPERAÇÃO NÃO PERMITIDA! Os pedidos de empresas com o layout Ravex 2.0 são enviados "
-            "pelo monitoramento de viagens.");
-        return kStopped;
-    }
     session.setPeriod(from, to);
     const routing::OrderTab tab =
         enviados ? routing::OrderTab::Enviados : routing::OrderTab::Pendentes;
@@ -69,7 +62,6 @@ int runExport(Context& ctx) {
             std::cerr << "nimbo-roteirizacao: o pedido " << order << " não está na lista de "
                       << (enviados ? "enviados" : "pendentes") << " do período\n";
 
-    if (!enviados) routing::verificaPendentes(session);
     const routing::ResultadoExportacao result =
         enviados ? routing::gerarEnviados(session) : routing::gerarPendentes(session);
     for (const std::string& path : result.arquivos) ctx.out << path << '\n';
@@ -90,11 +82,13 @@ int runExport(Context& ctx) {
 
 }  // namespace
 
-NIMBO_COMMAND("export",
-              "--company N --from DD/MM/AAAA --to DD/MM/AAAA (--orders N,N,... | --all) "
-              "[--enviados] [--yes]",
-              "gera os arquivos do roteirizador da empresa para os pedidos marcados e os "
-              "registra como enviados",
-              true, runExport);
+Command exportCommand() {
+    return {"export",
+            "--company N --from DD/MM/AAAA --to DD/MM/AAAA (--orders N,N,... | --all) "
+            "[--enviados] [--yes]",
+            "gera os arquivos do roteirizador da empresa para os pedidos marcados e os "
+            "registra como enviados",
+            true, runExport};
+}
 
 }  // namespace nimbo::cli

@@ -27,8 +27,11 @@ int installSchema(Context& ctx) {
     return kDone;
 }
 
-NIMBO_COMMAND("install-schema", "(--db PASTA | --pg CONNINFO)",
-              "cria o esquema do ERP num banco vazio", false, installSchema);
-
 }  // namespace
+
+Command installSchemaCommand() {
+    return {"install-schema", "(--db PASTA | --pg CONNINFO)",
+            "cria o esquema do ERP num banco vazio", false, installSchema};
+}
+
 }  // namespace nimbo::cli

@@ -43,9 +43,11 @@ int runLists(Context& ctx) {
 
 }  // namespace
 
-NIMBO_COMMAND("lists",
-              "--company N --from DD/MM/AAAA --to DD/MM/AAAA "
-              "--list pendentes|inconsistentes|enviados [--format csv|json]",
-              "lista de pedidos da janela de roteirização (todas as colunas)", true, runLists);
+Command listsCommand() {
+    return {"lists",
+            "--company N --from DD/MM/AAAA --to DD/MM/AAAA "
+            "--list pendentes|inconsistentes|enviados [--format csv|json]",
+            "lista de pedidos da janela de roteirização (todas as colunas)", true, runLists};
+}
 
 }  // namespace nimbo::cli

@@ -16,7 +16,9 @@ int runSummary(Context& ctx) {
 
 }  // namespace
 
-NIMBO_COMMAND("summary", "", "empresas, roteirizadores e pedidos pendentes dos últimos 30 dias",
-              true, runSummary);
+Command summaryCommand() {
+    return {"summary", "", "empresas, roteirizadores e pedidos pendentes dos últimos 30 dias", true,
+            runSummary};
+}
 
 }  // namespace nimbo::cli

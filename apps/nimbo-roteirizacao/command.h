@@ -1,6 +1,6 @@
 #pragma once
-// Subcommands of the batch command. Each lives in its own cmd_*.cpp and registers itself
-// with NIMBO_COMMAND; main() parses the common options, opens the database when the
+// Subcommands of the batch command. Each lives in its own cmd_*.cpp and is named in the
+// list of commands.cpp; main() parses the common options, opens the database when the
 // subcommand needs it, and maps the outcome to the exit code.
 #include <iosfwd>
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "console_dialogs.h"
 #include "data/U_Datamodule_Library.h"
+#include "routing/routing_features.h"
 
 namespace nimbo::cli {
 
@@ -49,6 +50,8 @@ struct Context {
     // Where the database is, as the common options said (for subcommands that create one).
     std::string dbFolder;
     std::string pgConninfo;
+    // What the routing integration is assembled with (features.cpp).
+    const routing::RoutingFeatures& features;
 
     data::Database& db() { return module->Database1; }
 };
@@ -61,10 +64,16 @@ struct Command {
     int (*run)(Context&);
 };
 
-std::vector<Command>& commands();
-struct Registrar {
-    explicit Registrar(Command c) { commands().push_back(c); }
-};
+// Every subcommand, in the order the help lists them (commands.cpp).
+const std::vector<Command>& commands();
+Command demoDbCommand();
+Command exportCommand();
+Command installSchemaCommand();
+Command listsCommand();
+Command summaryCommand();
+
+// The routing features the batch command runs with (features.cpp).
+routing::RoutingFeatures batchFeatures();
 
 // Parses "dd/mm/yyyy"; throws UsageError naming the option otherwise.
 DateTime parseDateOption(const std::string& option, const std::string& text);
@@ -72,12 +81,3 @@ DateTime parseDateOption(const std::string& option, const std::string& text);
 long long parseIntegerOption(const std::string& option, const std::string& text);
 
 }  // namespace nimbo::cli
-
-#define NIMBO_COMMAND_CONCAT2(a, b) a##b
-#define NIMBO_COMMAND_CONCAT(a, b) NIMBO_COMMAND_CONCAT2(a, b)
-#define NIMBO_COMMAND(...)                                                               \
-    static const ::nimbo::cli::Registrar NIMBO_COMMAND_CONCAT(nimboCommand_, __LINE__) { \
-        ::nimbo::cli::Command {                                                          \
-            __VA_ARGS__                                                                  \
-        }                                                                                \
-    }

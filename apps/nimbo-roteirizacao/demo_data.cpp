@@ -28,23 +28,6 @@ std::string exportFolder(const DemoOptions& options, int company) {
     return (std::filesystem::path(options.exportRoot) / std::to_string(company)).string();
 }
 
-std::string plannerName(int layout) {
-    switch (layout) {
-        case 1:
-            return "genérico";
-        case 2:
-            return "Visilog";
-        case 3:
-            return "PathFind";
-        case 4:
-            return "Ravex 2.0";
-        case 5:
-            return "Roadnet";
-        default:
-            return "";
-    }
-}
-
 DemoResult generateDemoData(data::Database& db, const DemoOptions& options) {
     // The seed is fixed on purpose: every run gives the same database.
     DemoContext ctx{db, options, DemoRandom(0x4E494D424F2D5254ULL), {}, {}, {}, {}, {}};

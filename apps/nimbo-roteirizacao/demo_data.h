@@ -44,8 +44,4 @@ struct DemoResult {
 // Fills an empty ERP schema in one transaction; rolls back and rethrows on any error.
 DemoResult generateDemoData(data::Database& db, const DemoOptions& options);
 
-// Planner name of a layout as the demo and the summary show it ("genérico", "Visilog",
-// "PathFind", "Ravex 2.0", "Roadnet"); empty for other values.
-std::string plannerName(int layout);
-
 }  // namespace nimbo::demo

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "routing/planner_layout.h"
+
 namespace nimbo::demo {
 
 struct DemoState {
@@ -34,7 +36,7 @@ struct DemoCompany {
     const char* nomeFantasia;
     const char* cnpjRoot;  // eight digits
     const char* uf;
-    int layout;                     // LAYOUT_EXPORTACAO_DADOS
+    routing::PlannerLayout layout;  // LAYOUT_EXPORTACAO_DADOS
     const char* roteirizarPedidos;  // situation of the orders offered for routing
     const char* filtro;             // "E" issue, "T" delivery, "F" invoicing date
     const char* layoutIntegracao;   // trip-monitoring layout letter

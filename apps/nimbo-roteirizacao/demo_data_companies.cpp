@@ -44,18 +44,24 @@ void writeCompanies(DemoContext& ctx) {
         // The monitoring window reads company 1's row whatever the company, so that row
         // names every monitoring API.
         bool first = c.codigo == 1;
-        bool tolls = c.layout == 3 || c.layout == 5;
-        bool visilog = c.layout == 2;
-        parametros.row({c.codigo, c.layout, folder, c.roteirizarPedidos, c.filtro,
-                        tolls ? Value(kTollExpenseType) : Value(), c.utilizaMonitoramento,
-                        c.layoutIntegracao, visilog ? Value("nimbo.visilog") : Value(),
-                        visilog ? Value("visilog-demo") : Value(), c.fretePadrao,
-                        first || c.layout == 3 ? Value(kApiPathFind) : Value(),
-                        first || c.layout == 5 ? Value(kApiTrafegus) : Value(),
-                        first || c.layout == 5 ? Value("PGR-0001") : Value(),
-                        first || c.layout == 4 ? Value(kApiRavex) : Value(),
-                        first || c.layout == 4 ? Value(std::to_string(100 + c.codigo)) : Value(),
-                        first || c.layout == 4 ? Value("55") : Value()});
+        using routing::PlannerLayout;
+        const routing::PlannerLayoutDescriptor& layout = routing::descritor(c.layout);
+        // The file importers record the planner's tolls under this expense type.
+        bool tolls = layout.retorno == routing::Retorno::ArquivoPathFind ||
+                     layout.retorno == routing::Retorno::ArquivoRoadnet;
+        bool visilog = layout.pendentes == routing::Remessa::PlanilhasVisilog;
+        parametros.row(
+            {c.codigo, static_cast<int>(c.layout), folder, c.roteirizarPedidos, c.filtro,
+             tolls ? Value(kTollExpenseType) : Value(), c.utilizaMonitoramento, c.layoutIntegracao,
+             visilog ? Value("nimbo.visilog") : Value(), visilog ? Value("visilog-demo") : Value(),
+             c.fretePadrao,
+             first || c.layout == PlannerLayout::PathFind ? Value(kApiPathFind) : Value(),
+             first || c.layout == PlannerLayout::Roadnet ? Value(kApiTrafegus) : Value(),
+             first || c.layout == PlannerLayout::Roadnet ? Value("PGR-0001") : Value(),
+             first || c.layout == PlannerLayout::Ravex ? Value(kApiRavex) : Value(),
+             first || c.layout == PlannerLayout::Ravex ? Value(std::to_string(100 + c.codigo))
+                                                       : Value(),
+             first || c.layout == PlannerLayout::Ravex ? Value("55") : Value()});
     }
     ctx.result.companies = empresa.count();
 

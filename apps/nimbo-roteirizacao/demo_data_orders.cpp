@@ -245,21 +245,25 @@ class OrderWriter {
     std::string sentFileName(const DemoCompany& company, DateTime day) {
         CivilDate d = day.civil();
         char text[64];
-        switch (company.layout) {
-            case 1:
-            case 2:
+        using routing::Remessa;
+        const Remessa remessa = routing::descritor(company.layout).pendentes;
+        switch (remessa) {
+            case Remessa::ArquivosGenericos:
+            case Remessa::PlanilhasVisilog:
                 std::snprintf(text, sizeof text, "PED%02d%02d%04d_%02d%02d%02d.%s", d.day, d.month,
                               d.year, 16, 30 + company.codigo, 5,
-                              company.layout == 1 ? "txt" : "xls");
+                              remessa == Remessa::ArquivosGenericos ? "txt" : "xls");
                 return text;
-            case 4:
+            case Remessa::ServicoMonitoramento:
                 return "API";
-            default:
-                std::snprintf(text, sizeof text, "%s-%02d-%02d-%04d.txt",
-                              company.layout == 5 ? "Pedido" : "REMESSA_PEDIDO", d.day, d.month,
-                              d.year);
-                return exportFolder(ctx_.options, company.codigo) + "/" + text;
+            case Remessa::ArquivosPathFind:
+            case Remessa::ArquivosRoadnet:
+                break;
         }
+        std::snprintf(text, sizeof text, "%s-%02d-%02d-%04d.txt",
+                      remessa == Remessa::ArquivosRoadnet ? "Pedido" : "REMESSA_PEDIDO", d.day,
+                      d.month, d.year);
+        return exportFolder(ctx_.options, company.codigo) + "/" + text;
     }
 
     PastRoute* routeFor(int company) {
@@ -373,11 +377,12 @@ class OrderWriter {
             if (route->attached == 0) openRoute(company, *route);
             ++route->attached;
             romaneio = route->romaneio;
-            if (company.layout == 5) ordem = route->attached;
+            if (routing::descritor(company.layout).retorno == routing::Retorno::ArquivoRoadnet)
+                ordem = route->attached;
             usuarioRomaneio = user_;
             dataRomaneio = today_ - returnOf(route).daysAgo;
         }
-        if (sent && company.layout == 4) {
+        if (sent && routing::descritor(company.layout).enviaPeloMonitoramento) {
             idRavex = std::to_string(400000 + sequencial);
             ravexCustomers_.insert(customer.codigo);
             for (size_t i = 0; i < items.size(); ++i) {
@@ -417,10 +422,11 @@ class OrderWriter {
 
         if (sent || sentThenCancelled) {
             DateTime sentOn = emissao + 1;
-            integracao_.row({data::ProximoSequencial(db_, "NIMBO_VEN.SQ_PEDIDO_INTEGRACAO"),
-                             sequencial, company.layout == 4 ? "F" : routed, "E",
-                             sentFileName(company, sentOn)});
-            if (company.layout == 2)
+            integracao_.row(
+                {data::ProximoSequencial(db_, "NIMBO_VEN.SQ_PEDIDO_INTEGRACAO"), sequencial,
+                 routing::descritor(company.layout).enviaPeloMonitoramento ? "F" : routed, "E",
+                 sentFileName(company, sentOn)});
+            if (routing::descritor(company.layout).pendentes == routing::Remessa::PlanilhasVisilog)
                 visilogCustomers_[delivery->codigo] = sentFileName(company, sentOn);
         }
         if (route) {

@@ -6,6 +6,7 @@
 #include "data/row_set.h"
 #include "demo_data.h"
 #include "routing/order_lists.h"
+#include "routing/planner_layout.h"
 
 namespace nimbo::demo {
 namespace {
@@ -74,6 +75,13 @@ DatabaseSummary summarizeDatabase(data::Database& db, DateTime today) {
     return s;
 }
 
+std::string plannerName(int layout) {
+    const routing::PlannerLayoutDescriptor& d =
+        routing::descritor(routing::plannerLayout(Value(layout)));
+    if (d.layout == routing::PlannerLayout::Nenhum) return "layout " + std::to_string(layout);
+    return d.planejador;
+}
+
 void printSummary(const DatabaseSummary& s, std::ostream& out) {
     out << "Período: " << s.dataInicial.toShortDate() << " a " << s.dataFinal.toShortDate()
         << "\n\n";
@@ -84,10 +92,7 @@ void printSummary(const DatabaseSummary& s, std::ostream& out) {
         << padRight("Roteirizador", 14) << padLeft("Pendentes", 10) << padLeft("Inconsistentes", 16)
         << padLeft("Enviados", 10) << '\n';
     for (const CompanySummary& c : s.empresas) {
-        std::string planner = !c.layout ? "(sem parâmetros)"
-                              : plannerName(*c.layout).empty()
-                                  ? "layout " + std::to_string(*c.layout)
-                                  : plannerName(*c.layout);
+        std::string planner = !c.layout ? "(sem parâmetros)" : plannerName(*c.layout);
         out << padLeft(std::to_string(c.codigo), 7) << "  " << padRight(c.razaoSocial, nameWidth)
             << "  " << padRight(planner, 14) << padLeft(std::to_string(c.pendentes), 10)
             << padLeft(std::to_string(c.inconsistentes), 16)

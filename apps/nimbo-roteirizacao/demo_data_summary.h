@@ -29,6 +29,10 @@ struct DatabaseSummary {
 // The period is the 30 days up to `today`, as the routing window opens.
 DatabaseSummary summarizeDatabase(data::Database& db, DateTime today);
 
+// The planner of a layout as the summary names it ("genérico", "Visilog", "PathFind",
+// "Ravex 2.0", "Roadnet"); "layout N" for a number outside 1 to 5.
+std::string plannerName(int layout);
+
 // The summary as a table in Portuguese.
 void printSummary(const DatabaseSummary& summary, std::ostream& out);
 

@@ -78,7 +78,13 @@ int main(int argc, char** argv) {
 
         if (config)
             data::InstallationSettings::setCurrent(data::InstallationSettings::load(*config));
-        Context ctx{Arguments(own), dialogs, std::cout, yes};
+        // The routing integration is assembled here, once, for whichever command runs.
+        const routing::RoutingFeatures features = batchFeatures();
+        Context ctx{.args = Arguments(own),
+                    .dialogs = dialogs,
+                    .out = std::cout,
+                    .yes = yes,
+                    .features = features};
         dialogs.setDefaultConfirmation(yes);
         ctx.dbFolder = db ? *db : "";
         ctx.pgConninfo = pg ? *pg : "";

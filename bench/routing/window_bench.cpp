@@ -13,7 +13,7 @@ namespace {
 
 void BM_GridSelectAll100k(benchmark::State& state) {
     OrderBenchData data(1, 1);
-    routing::TF_IntegracaoPedidosRoteirizacao window(data.db());
+    routing::TF_IntegracaoPedidosRoteirizacao window(data.db(), routing::RoutingWindowFeatures{});
     window.show();
     QApplication::processEvents();
     data::Result r;

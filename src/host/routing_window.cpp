@@ -1,12 +1,14 @@
 #include "host/routing_window.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "host/library_features.h"
 #include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
 
 namespace nimbo::host {
 
 QDialog* createRoutingWindow() {
-    auto* window = new routing::TF_IntegracaoPedidosRoteirizacao(data::libraryDatabase());
+    auto* window =
+        new routing::TF_IntegracaoPedidosRoteirizacao(data::libraryDatabase(), libraryFeatures());
     routing::F_IntegracaoPedidosRoteirizacao = window;
     return window;
 }

@@ -30,16 +30,9 @@ const char* const kArquivoGerado = "Arquivo gerado com sucesso!";
 const char* const kVisilogIndisponivel =
     "A geração das planilhas do Visilog não está disponível nesta instalação. Nenhum pedido foi "
     "registrado como enviado.";
-
-VerificacaoPendentes& verificacaoRegistrada() {
-    static VerificacaoPendentes v;
-    return v;
-}
-
-EscritoresVisilog& escritoresRegistrados() {
-    static EscritoresVisilog e;
-    return e;
-}
+const char* const kEnviadosPeloMonitoramento =
+    "OPERAÇÃO NÃO PERMITIDA! Os pedidos de empresas com o layout Ravex 2.0 são enviados pelo "
+    "monitoramento de viagens.";
 
 enum class Planejador { PathFind, Roadnet };
 
@@ -242,7 +235,7 @@ ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
         resultado.situacao = Situacao::NadaSelecionado;
         return resultado;
     }
-    const EscritoresVisilog& escritores = escritoresRegistrados();
+    const EscritoresVisilog& escritores = s.features().escritoresVisilog;
     if (!escritores.clientes || !escritores.pedidos) {
         s.dialogs().error(kVisilogIndisponivel);
         return falhou(resultado);
@@ -268,46 +261,49 @@ ResultadoExportacao recusada() {
     return r;
 }
 
+// The run of one list, by the branch its layout's descriptor names.
+ResultadoExportacao gera(RoutingSession& s, Remessa remessa, const data::RowSet& lista,
+                         ListaOrigem origem) {
+    switch (remessa) {
+        case Remessa::ArquivosGenericos:
+            return exportaRoteirizadorGenerico(s, lista);
+        case Remessa::PlanilhasVisilog:
+            return exportaVisilog(s, lista, origem);
+        case Remessa::ArquivosRoadnet:
+            return exportaArquivosRemessa<TPedidoRoadnet>(s, lista, Planejador::Roadnet);
+        case Remessa::ArquivosPathFind:
+            return exportaArquivosRemessa<TPedidoRoteirizador>(s, lista, Planejador::PathFind);
+        case Remessa::ServicoMonitoramento:
+            break;
+    }
+    throw Error("Remessa sem caminho de geração.");  // every value is handled above
+}
+
+// Orders that go through the monitoring service never become files here.
+void recusaMonitoramento(RoutingSession& s, Remessa remessa) {
+    if (remessa != Remessa::ServicoMonitoramento) return;
+    s.dialogs().warning(kEnviadosPeloMonitoramento);
+    throw Abort();
+}
+
 }  // namespace
 
 ResultadoExportacao gerarPendentes(RoutingSession& s) {
+    const Remessa remessa = s.descritor().pendentes;
+    recusaMonitoramento(s, remessa);
+    // The check the assembly gave (the customers' registration at SEFAZ) goes first and may
+    // untick orders; without one nothing is checked.
+    if (const VerificacaoPendentes& verifica = s.features().verificacaoPendentes)
+        verifica(s.db(), s.pedidos(), s.dialogs(), s.progress());
     if (!s.dialogs().confirm(kConfirmaPendentes)) return recusada();
-    const data::RowSet& lista = s.pedidos();
-    switch (s.layout().value_or(0)) {
-        case 1:
-            return exportaRoteirizadorGenerico(s, lista);
-        case 2:
-            return exportaVisilog(s, lista, ListaOrigem::Pendentes);
-        case 5:
-            return exportaArquivosRemessa<TPedidoRoadnet>(s, lista, Planejador::Roadnet);
-        default:
-            return exportaArquivosRemessa<TPedidoRoteirizador>(s, lista, Planejador::PathFind);
-    }
+    return gera(s, remessa, s.pedidos(), ListaOrigem::Pendentes);
 }
 
 ResultadoExportacao gerarEnviados(RoutingSession& s) {
+    const Remessa remessa = s.descritor().enviados;
+    recusaMonitoramento(s, remessa);
     if (!s.dialogs().confirm(kConfirmaEnviados)) return recusada();
-    const data::RowSet& lista = s.pedidosEnviados();
-    switch (s.layout().value_or(0)) {
-        case 1:
-            return exportaRoteirizadorGenerico(s, lista);
-        case 2:
-            return exportaVisilog(s, lista, ListaOrigem::Enviados);
-        default:
-            return exportaArquivosRemessa<TPedidoRoteirizador>(s, lista, Planejador::PathFind);
-    }
-}
-
-void registraVerificacaoPendentes(VerificacaoPendentes verificacao) {
-    verificacaoRegistrada() = std::move(verificacao);
-}
-
-void verificaPendentes(RoutingSession& session) {
-    if (verificacaoRegistrada()) verificacaoRegistrada()(session);
-}
-
-void registraEscritoresVisilog(EscritoresVisilog escritores) {
-    escritoresRegistrados() = std::move(escritores);
+    return gera(s, remessa, s.pedidosEnviados(), ListaOrigem::Enviados);
 }
 
 }  // namespace nimbo::routing

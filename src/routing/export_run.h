@@ -3,11 +3,11 @@
 // the list into records, has the company's planner files written, and records every order
 // it sent (and, for Visilog, every customer) in the integration status tables.
 //
-// The window's B_GerarClick runs verificaPendentes and gerarPendentes on "Pendentes"
-// (then searches again), gerarEnviados on "Enviados". Rules that stop a run (no export
-// folder, nothing ticked) show their message and throw Abort.
-#include <functional>
-#include <optional>
+// The window's B_GerarClick runs gerarPendentes on "Pendentes" (then searches again),
+// gerarEnviados on "Enviados". The branch is the one the layout's descriptor names; the
+// pending run first runs the assembly's check over the pending list, which may untick
+// orders. Rules that stop a run (no export folder, nothing ticked, a layout whose
+// orders go through the monitoring service) show their message and throw Abort.
 #include <string>
 #include <vector>
 
@@ -32,26 +32,5 @@ struct ResultadoExportacao {
 
 ResultadoExportacao gerarPendentes(RoutingSession& session);
 ResultadoExportacao gerarEnviados(RoutingSession& session);
-
-// The check a pending export runs first (the customers' registration at SEFAZ); it may
-// untick orders of the pending list. Registered by the registration feature; while none
-// is registered nothing is checked.
-using VerificacaoPendentes = std::function<void(RoutingSession&)>;
-void registraVerificacaoPendentes(VerificacaoPendentes verificacao);
-void verificaPendentes(RoutingSession& session);
-
-// The Visilog spreadsheets (layout 2). Each returns the spreadsheet's name as it is
-// recorded in the integration rows, or nullopt when it stopped after telling the user why.
-struct EscritoresVisilog {
-    std::function<std::optional<std::string>(RoutingSession&,
-                                             const std::vector<TClienteRastreador>&)>
-        clientes;
-    std::function<std::optional<std::string>(RoutingSession&,
-                                             const std::vector<TPedidoRastreador>&)>
-        pedidos;
-};
-// Registered by the Visilog feature (the host calls it at start-up); while it is not,
-// a layout-2 run says so and records nothing.
-void registraEscritoresVisilog(EscritoresVisilog escritores);
 
 }  // namespace nimbo::routing

@@ -1,57 +1,81 @@
 #include "routing/planner_layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace nimbo::routing {
+namespace {
 
-std::optional<PlannerLayout> plannerLayout(std::optional<int> value) {
-    if (!value || *value < 1 || *value > 5) return std::nullopt;
-    return static_cast<PlannerLayout>(*value);
+using Quando = CargaInicial::Quando;
+
+// One row per layout, in the order of PlannerLayout.
+const PlannerLayoutDescriptor kDescritores[] = {
+    {PlannerLayout::Nenhum,
+     "",
+     "Integração Roteirização",
+     Remessa::ArquivosPathFind,
+     Remessa::ArquivosPathFind,
+     Retorno::Nenhum,
+     {},
+     false},
+    {PlannerLayout::Generico,
+     "genérico",
+     "Integração Pedidos Roteirizador",
+     Remessa::ArquivosGenericos,
+     Remessa::ArquivosGenericos,
+     Retorno::Nenhum,
+     {},
+     false},
+    {PlannerLayout::Visilog,
+     "Visilog",
+     "Integração Pedidos - Visilog",
+     Remessa::PlanilhasVisilog,
+     Remessa::PlanilhasVisilog,
+     Retorno::ServicoVisilog,
+     {},
+     false},
+    {PlannerLayout::PathFind,
+     "PathFind",
+     "Integração Pedidos Pathfind",
+     Remessa::ArquivosPathFind,
+     Remessa::ArquivosPathFind,
+     Retorno::ArquivoPathFind,
+     {.produtos = true, .veiculos = true, .clientes = true, .quando = Quando::Nunca},
+     false},
+    {PlannerLayout::Ravex,
+     "Ravex 2.0",
+     "Integração Pedidos Ravex 2.0",
+     Remessa::ServicoMonitoramento,
+     Remessa::ServicoMonitoramento,
+     Retorno::ServicoMonitoramento,
+     {.veiculos = true, .quando = Quando::AoMostrar},
+     true},
+    // The sent list goes out again as PathFind files.
+    {PlannerLayout::Roadnet,
+     "Roadnet",
+     "Integração Pedidos Roadnet",
+     Remessa::ArquivosRoadnet,
+     Remessa::ArquivosPathFind,
+     Retorno::ArquivoRoadnet,
+     {.produtos = true,
+      .clientes = true,
+      .quando = Quando::AoEntrar,
+      .arquivos = ArquivosCarga::Roadnet},
+     false},
+};
+
+}  // namespace
+
+PlannerLayout plannerLayout(const Value& value) {
+    double d = 0;
+    if (value.isNull() || !value.tryDouble(d) || !std::isfinite(d)) return PlannerLayout::Nenhum;
+    const long n = std::lround(std::clamp(d, -1.0, 6.0));
+    if (n < 1 || n > 5) return PlannerLayout::Nenhum;
+    return static_cast<PlannerLayout>(n);
 }
 
-std::string windowCaption(std::optional<int> layout) {
-    auto l = plannerLayout(layout);
-    if (!l) return "Integração Roteirização";
-    switch (*l) {
-        case PlannerLayout::Generico:
-            return "Integração Pedidos Roteirizador";
-        case PlannerLayout::Visilog:
-            return "Integração Pedidos - Visilog";
-        case PlannerLayout::PathFind:
-            return "Integração Pedidos Pathfind";
-        case PlannerLayout::Ravex:
-            return "Integração Pedidos Ravex 2.0";
-        case PlannerLayout::Roadnet:
-            return "Integração Pedidos Roadnet";
-    }
-    return "Integração Roteirização";
-}
-
-bool hasReturnProcessing(std::optional<int> layout) {
-    auto l = plannerLayout(layout);
-    return l && *l != PlannerLayout::Generico;
-}
-
-bool hasInitialLoad(std::optional<int> layout) {
-    auto l = plannerLayout(layout);
-    return l && (*l == PlannerLayout::PathFind || *l == PlannerLayout::Ravex ||
-                 *l == PlannerLayout::Roadnet);
-}
-
-bool initialLoadHasProducts(std::optional<int> layout) {
-    auto l = plannerLayout(layout);
-    return l && (*l == PlannerLayout::PathFind || *l == PlannerLayout::Roadnet);
-}
-
-bool initialLoadHasVehicles(std::optional<int> layout) {
-    auto l = plannerLayout(layout);
-    return l && (*l == PlannerLayout::PathFind || *l == PlannerLayout::Ravex);
-}
-
-bool initialLoadHasCustomers(std::optional<int> layout) {
-    return initialLoadHasProducts(layout);
-}
-
-bool sendsThroughService(std::optional<int> layout) {
-    return plannerLayout(layout) == PlannerLayout::Ravex;
+const PlannerLayoutDescriptor& descritor(PlannerLayout layout) {
+    return kDescritores[static_cast<int>(layout)];
 }
 
 }  // namespace nimbo::routing

@@ -1,15 +1,14 @@
 #include "routing/routing_session.h"
 
-#include <cmath>
-
 #include "data/query.h"
 #include "routing/company_list.h"
 #include "routing/order_lists.h"
 
 namespace nimbo::routing {
 
-RoutingSession::RoutingSession(data::Database& db, Dialogs& dialogs, Progress& progress)
-    : db_(db), dialogs_(dialogs), progress_(progress) {}
+RoutingSession::RoutingSession(data::Database& db, Dialogs& dialogs, Progress& progress,
+                               RoutingFeatures features)
+    : db_(db), dialogs_(dialogs), progress_(progress), features_(std::move(features)) {}
 
 void RoutingSession::openCompanies() {
     openCompanyList(db_, empresas_);
@@ -33,12 +32,8 @@ Value RoutingSession::parametro(const std::string& column) const {
     return parametros_.value(0, column);
 }
 
-std::optional<int> RoutingSession::layout() const {
-    if (parametros_.rowCount() == 0) return std::nullopt;
-    const Value& v = parametros_.value(0, "LAYOUT_EXPORTACAO_DADOS");
-    double d = 0;
-    if (v.isNull() || !v.tryDouble(d)) return std::nullopt;
-    return static_cast<int>(std::lround(d));
+PlannerLayout RoutingSession::layout() const {
+    return plannerLayout(parametro("LAYOUT_EXPORTACAO_DADOS"));
 }
 
 void RoutingSession::setPeriod(DateTime from, DateTime to) {

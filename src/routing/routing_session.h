@@ -12,6 +12,8 @@
 #include "core/value.h"
 #include "data/database.h"
 #include "data/row_set.h"
+#include "routing/planner_layout.h"
+#include "routing/routing_features.h"
 
 namespace nimbo::routing {
 
@@ -22,11 +24,14 @@ inline constexpr const char* kTickColumn = "SELECIONADO";
 
 class RoutingSession {
   public:
-    RoutingSession(data::Database& db, Dialogs& dialogs, Progress& progress);
+    // `features`: what the library was assembled with (none in tests that do not need any).
+    RoutingSession(data::Database& db, Dialogs& dialogs, Progress& progress,
+                   RoutingFeatures features = {});
 
     data::Database& db() { return db_; }
     Dialogs& dialogs() { return dialogs_; }
     Progress& progress() { return progress_; }
+    const RoutingFeatures& features() const { return features_; }
 
     // Q_Empresa: the companies the user may see, CODIGO_EMPRESA and RAZAO_SOCIAL as
     // "09 - NAME", ordered by that text.
@@ -44,8 +49,10 @@ class RoutingSession {
     void reopenParametros();
     // A column of the parameter row; Null when the company has no row.
     Value parametro(const std::string& column) const;
-    // LAYOUT_EXPORTACAO_DADOS; nullopt when null or when there is no row.
-    std::optional<int> layout() const;
+    // LAYOUT_EXPORTACAO_DADOS; Nenhum when null, outside 1 to 5 or when there is no row.
+    PlannerLayout layout() const;
+    // What that layout decides.
+    const PlannerLayoutDescriptor& descritor() const { return routing::descritor(layout()); }
     // Called after every opening of the parameter row (the window applies its
     // visibility rules there).
     void setOnParametrosOpened(std::function<void()> callback) {
@@ -78,6 +85,10 @@ class RoutingSession {
     // The returned routes list (qryRetorno) is reopened through this hook, so its owner
     // can live in another unit.
     void setReturnsRefresh(std::function<void()> refresh) { refreshReturns_ = std::move(refresh); }
+    // Reopens the returned routes list alone (after an import).
+    void reopenReturns() {
+        if (refreshReturns_) refreshReturns_();
+    }
 
     // The export run calls this after each status write: the active tab's search again.
     void refreshLists();
@@ -88,6 +99,7 @@ class RoutingSession {
     data::Database& db_;
     Dialogs& dialogs_;
     Progress& progress_;
+    RoutingFeatures features_;
 
     data::RowSet empresas_;
     data::RowSet parametros_;

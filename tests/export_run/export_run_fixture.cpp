@@ -34,7 +34,12 @@ void ExportRunTest::SetUp() {
     fx->addCustomer({});
     fx->addProduct({});
     dialogs_.setDefaultConfirmation(true);
-    session_ = std::make_unique<routing::RoutingSession>(database(), dialogs_, progress_);
+    assemble({});
+}
+
+void ExportRunTest::assemble(routing::RoutingFeatures features) {
+    session_ = std::make_unique<routing::RoutingSession>(database(), dialogs_, progress_,
+                                                         std::move(features));
     session_->selectCompany(1);
     session_->setPeriod(dia(1), dia(31));
 }

@@ -20,6 +20,8 @@ class ExportRunTest : public BothBackends {
     void SetUp() override;
     void TearDown() override;
 
+    // A new session on company 1 and March 2024, assembled with `features`.
+    void assemble(routing::RoutingFeatures features);
     // Sets the company's layout (Null for none) and reopens the parameter row.
     void setLayout(Value layout);
     // Opens the list of `tab` for March 2024 and ticks the given orders.

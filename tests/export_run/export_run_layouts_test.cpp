@@ -157,26 +157,73 @@ TEST_P(ExportRunFileLayouts, GenericPlannerWithFolderMissingEndsTheRunWithoutRec
     EXPECT_TRUE(statusRows().empty());
 }
 
+TEST_P(ExportRunFileLayouts, OrdersOfMonitoringLayoutsNeverBecomeFiles) {
+    bool checked = false;
+    routing::RoutingFeatures features;
+    features.verificacaoPendentes = [&](auto&, auto&, auto&, auto&) { checked = true; };
+    assemble(std::move(features));
+    fx->addOrder({.sequencial = 1});
+    fx->addOrder({.sequencial = 2});
+    markSent(2, "API");
+    setLayout(4.0);
+    openAndTick(OrderTab::Pendentes, {1});
+    EXPECT_THROW(routing::gerarPendentes(*session_), Abort);
+    openAndTick(OrderTab::Enviados, {2});
+    EXPECT_THROW(routing::gerarEnviados(*session_), Abort);
+    const std::string refused =
+        "OPERAÇÃO NÃO PERMITIDA! Os pedidos de empresas com o layout Ravex 2.0 são enviados pelo "
+        "monitoramento de viagens.";
+    EXPECT_EQ(dialogs_.texts(Kind::Warning), (std::vector<std::string>{refused, refused}));
+    EXPECT_TRUE(dialogs_.texts(Kind::Confirmation).empty());
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(filesInFolder().empty());
+    EXPECT_EQ(statusRows(), std::vector<std::string>{"2|L|E|API"});
+}
+
+TEST_P(ExportRunFileLayouts, PendingRunChecksBeforeItAsks) {
+    std::vector<std::string> steps;
+    routing::RoutingFeatures features;
+    features.verificacaoPendentes = [&](data::Database&, data::RowSet& pedidos, Dialogs&,
+                                        Progress&) {
+        steps.push_back("check " + std::to_string(pedidos.tickedCount()));
+        for (size_t r = 0; r < pedidos.rowCount(); ++r)  // order 1's customer is blocked
+            if (pedidos.value(r, "SEQUENCIAL_PEDIDO").asDouble() == 1) pedidos.setTicked(r, false);
+    };
+    assemble(std::move(features));
+    fx->addOrder({.sequencial = 1});
+    fx->addOrder({.sequencial = 2});
+    openAndTick(OrderTab::Pendentes, {1, 2});
+    dialogs_.setDefaultConfirmation(false);
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Recusada);
+    EXPECT_EQ(steps, std::vector<std::string>{"check 2"});
+    EXPECT_EQ(dialogs_.messages().size(), 1u);  // the confirmation, after the check
+
+    dialogs_.setDefaultConfirmation(true);
+    openAndTick(OrderTab::Pendentes, {1, 2});
+    ASSERT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Concluida);
+    EXPECT_EQ(scratchOrders(), std::vector<double>{2});
+    ASSERT_EQ(statusRows().size(), 1u);
+    EXPECT_EQ(statusRows()[0].substr(0, 6), "2|L|E|");
+}
+
 NIMBO_INSTANTIATE_BOTH_BACKENDS(ExportRunFileLayouts);
 
 // Visilog (layout 2) with stand-in spreadsheet writers that record what they were given.
 class ExportRunVisilog : public ExportRunTest {
   protected:
-    void TearDown() override {
-        routing::registraEscritoresVisilog({});
-        ExportRunTest::TearDown();
-    }
     void registerWriters(std::optional<std::string> pedidosName = "PEDIDOS.xls") {
-        routing::registraEscritoresVisilog(
-            {[this](routing::RoutingSession&, const std::vector<routing::TClienteRastreador>& c) {
-                 for (const auto& r : c) clientes.push_back(r.FCNPJ + ":" + r.FIDEntrada);
-                 return std::optional<std::string>("CLIENTES.xls");
-             },
-             [this, pedidosName](routing::RoutingSession&,
-                                 const std::vector<routing::TPedidoRastreador>& p) {
-                 for (const auto& r : p) pedidos.push_back(r.FDocumento);
-                 return pedidosName;
-             }});
+        routing::RoutingFeatures features;
+        features.escritoresVisilog = {
+            [this](routing::RoutingSession&, const std::vector<routing::TClienteRastreador>& c) {
+                for (const auto& r : c) clientes.push_back(r.FCNPJ + ":" + r.FIDEntrada);
+                return std::optional<std::string>("CLIENTES.xls");
+            },
+            [this, pedidosName](routing::RoutingSession&,
+                                const std::vector<routing::TPedidoRastreador>& p) {
+                for (const auto& r : p) pedidos.push_back(r.FDocumento);
+                return pedidosName;
+            }};
+        assemble(std::move(features));
     }
     std::vector<std::string> customerRows() {
         data::Query q(database(),

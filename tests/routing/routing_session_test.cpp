@@ -70,17 +70,17 @@ TEST_P(RoutingSessionTest, ParameterRowOfTheSelectedCompany) {
 
     session->selectCompany(1);
     EXPECT_EQ(session->company(), 1);
-    EXPECT_EQ(session->layout(), 5);
+    EXPECT_EQ(session->layout(), routing::PlannerLayout::Roadnet);
     EXPECT_EQ(session->parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString(), "/export/um");
     EXPECT_EQ(session->parametros().rowCount(), 1u);
 
     session->selectCompany(2);
-    EXPECT_EQ(session->layout(), std::nullopt);
+    EXPECT_EQ(session->layout(), routing::PlannerLayout::Nenhum);
     EXPECT_EQ(session->parametro("ROTEIRIZAR_PEDIDOS").asString(), "L");
 
     session->selectCompany(3);
     EXPECT_EQ(session->parametros().rowCount(), 0u);
-    EXPECT_EQ(session->layout(), std::nullopt);
+    EXPECT_EQ(session->layout(), routing::PlannerLayout::Nenhum);
     EXPECT_TRUE(session->parametro("LAYOUT_EXPORTACAO_DADOS").isNull());
     EXPECT_EQ(opened, 3);
 }

@@ -38,16 +38,13 @@ class RoutingWindowTest : public ::testing::Test {
         tdb_ = std::make_unique<TestDatabase>(BackendKind::SQLite);
         db_ = tdb_->openDatabase();
         fx = std::make_unique<OrderFixture>(*db_);
-        routing::routingWindowActions() = {};
     }
-    void TearDown() override {
-        routing::routingWindowActions() = {};
-        ui::setModalRunner(previousRunner_);
-    }
+    void TearDown() override { ui::setModalRunner(previousRunner_); }
 
     data::Database& db() { return *db_; }
+    // A window assembled with `features`.
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> openWindow() {
-        auto w = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(db(), &dialogs);
+        auto w = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(db(), features, &dialogs);
         w->show();
         return w;
     }
@@ -62,6 +59,7 @@ class RoutingWindowTest : public ::testing::Test {
     }
 
     ScriptedDialogs dialogs;
+    routing::RoutingWindowFeatures features;
     std::unique_ptr<OrderFixture> fx;
     int modalBoxes = 0;
     std::vector<std::string> modalTexts;
@@ -183,6 +181,11 @@ class RoutingWindowWithOrders : public RoutingWindowTest {
             fx->markSent(s, "pedidos.txt");
         }
         fx->addOrder({.sequencial = 21, .situacaoSintegra = "B"});
+        reopen();
+    }
+    // A new window on March 2024, assembled with `features`.
+    void reopen() {
+        w.reset();
         w = openWindow();
         w->edtDataInicial->setDate(QDate(2024, 3, 1));
         w->edtDataFinal->setDate(QDate(2024, 3, 31));
@@ -336,21 +339,17 @@ TEST_F(RoutingWindowWithOrders, ConferenceCopiesOnlyOfListsWithRows) {
     std::filesystem::remove_all(dir);
 }
 
-class RoutingWindowGeneration : public RoutingWindowWithOrders {
-  protected:
-    void TearDown() override {
-        routing::registraVerificacaoPendentes({});
-        RoutingWindowWithOrders::TearDown();
-    }
-};
+using RoutingWindowGeneration = RoutingWindowWithOrders;
 
 TEST_F(RoutingWindowGeneration, PendingRunChecksThenAsksThenSearchesAgain) {
     std::vector<size_t> tickedWhenChecked;
     bool panelShown = false;
-    routing::registraVerificacaoPendentes([&](routing::RoutingSession& s) {
-        tickedWhenChecked.push_back(s.pedidos().tickedCount());
+    features.routing.verificacaoPendentes = [&](data::Database&, data::RowSet& pedidos, Dialogs&,
+                                                Progress&) {
+        tickedWhenChecked.push_back(pedidos.tickedCount());
         panelShown = !w->pnlProgressBar->isHidden();
-    });
+    };
+    reopen();
     search(w->tabPedidoPendente);
     w->b_SelecionarTodos->click();
     w->B_Gerar->click();  // the confirmation is answered No
@@ -382,10 +381,12 @@ TEST_F(RoutingWindowGeneration, RulesStopTheRunWithTheirMessage) {
 }
 
 TEST_F(RoutingWindowGeneration, ErrorsWithoutMessageEndQuietly) {
-    routing::registraVerificacaoPendentes([](routing::RoutingSession& s) {
-        s.progress().setLabel("Consultando...");
+    features.routing.verificacaoPendentes = [](data::Database&, data::RowSet&, Dialogs&,
+                                               Progress& progress) {
+        progress.setLabel("Consultando...");
         throw DatabaseError("ORA-00001: unique constraint violated");
-    });
+    };
+    reopen();
     search(w->tabPedidoPendente);
     w->b_SelecionarTodos->click();
     w->B_Gerar->click();
@@ -400,7 +401,7 @@ TEST_F(RoutingWindowTest, RavexSendsTheCurrentOrderThroughTheMonitoringWindow) {
     fx->addOrder({.sequencial = 1});
     fx->addOrder({.sequencial = 2});
     double sent = 0;
-    routing::routingWindowActions().enviarPedidoRavex = [&](TF_IntegracaoPedidosRoteirizacao& win) {
+    features.enviaPedidoMonitoramento = [&](TF_IntegracaoPedidosRoteirizacao& win) {
         sent = win.session().pedidos().currentValue("SEQUENCIAL_PEDIDO").asDouble();
         fx->markSent(sent, "ravex");
     };
@@ -412,6 +413,50 @@ TEST_F(RoutingWindowTest, RavexSendsTheCurrentOrderThroughTheMonitoringWindow) {
     w->B_Gerar->click();
     EXPECT_EQ(sent, 2);
     EXPECT_EQ(w->Q_PedidosModel->rowCount(), 1);
+}
+
+TEST_F(RoutingWindowTest, WithoutTheMonitoringFeatureEnviarSaysSo) {
+    fx->addCompany({.layout = 4.0});
+    auto w = openWindow();
+    w->B_Gerar->click();
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning),
+              std::vector<std::string>{"O envio de pedidos pelo monitoramento de viagens não está "
+                                       "disponível nesta instalação."});
+    EXPECT_TRUE(dialogs.texts(ScriptedDialogs::Kind::Confirmation).empty());
+}
+
+TEST_F(RoutingWindowTest, ReturnProcessingListsInconsistenciesThenReopensTheRoutes) {
+    fx->addCompany({.layout = 3.0});
+    routing::ResultadoRetorno answer;
+    answer.situacao = routing::ResultadoRetorno::Situacao::Inconsistente;
+    answer.inconsistencias.columns = {"SEQUENCIAL_PEDIDO", "PLACA", "DESCRICAO_INCONSISTENCIA"};
+    answer.inconsistencias.rows = {
+        {Value(7.0), Value("ABC1234"), Value("Veículo não cadastrado.")}};
+    features.routing.importadoresRetorno[routing::PlannerLayout::PathFind] = [&](const auto&) {
+        return answer;
+    };
+    std::vector<std::string> listed;
+    features.mostraInconsistenciasRetorno = [&](TF_IntegracaoPedidosRoteirizacao&,
+                                                const routing::PlannerLayoutDescriptor& layout,
+                                                const routing::ResultadoRetorno& r) {
+        listed.push_back(std::string(layout.planejador) + " " +
+                         r.inconsistencias.rows.at(0).at(2).asString());
+    };
+    dialogs.setDefaultConfirmation(true);
+    auto w = openWindow();
+    int reopened = 0;
+    w->session().setReturnsRefresh([&] { ++reopened; });
+
+    w->B_ProcessarRetorno->click();
+    EXPECT_EQ(listed, std::vector<std::string>{"PathFind Veículo não cadastrado."});
+    EXPECT_EQ(reopened, 1);
+
+    answer.situacao = routing::ResultadoRetorno::Situacao::Importado;  // no list this time
+    w->B_ProcessarRetorno->click();
+    dialogs.queueConfirmation(false);  // declined: nothing is reopened
+    w->B_ProcessarRetorno->click();
+    EXPECT_EQ(listed.size(), 1u);
+    EXPECT_EQ(reopened, 2);
 }
 
 TEST_F(RoutingWindowTest, GlobalNamesTheNewestWindow) {

@@ -8,6 +8,7 @@
 #include "data/shared_routines.h"
 #include "routing/export_run.h"
 #include "routing/planner_layout.h"
+#include "routing/return_import.h"
 #include "routing/windows/order_grids.h"
 #include "ui/common/U_Erro.h"
 #include "ui/common/grid_excel_export.h"
@@ -18,15 +19,12 @@ namespace nimbo::routing {
 
 TF_IntegracaoPedidosRoteirizacao* F_IntegracaoPedidosRoteirizacao = nullptr;
 
-RoutingWindowActions& routingWindowActions() {
-    static RoutingWindowActions actions;
-    return actions;
-}
-
 namespace {
 
 const char* const kSemDadosParaImpressao =
     "ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão";
+const char* const kEnvioMonitoramentoIndisponivel =
+    "O envio de pedidos pelo monitoramento de viagens não está disponível nesta instalação.";
 
 QDate toQDate(DateTime d) {
     CivilDate c = d.civil();
@@ -60,10 +58,12 @@ QWidget* page(const char* name, QWidget* parent) {
 }  // namespace
 
 TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Database& db,
+                                                                   RoutingWindowFeatures features,
                                                                    Dialogs* dialogs,
                                                                    QWidget* parent)
     : ui::TF_Single_Form5(parent),
       db_(db),
+      features_(std::move(features)),
       ownDialogs_(dialogs ? nullptr : std::make_unique<ui::QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_) {
     setObjectName("F_IntegracaoPedidosRoteirizacao");
@@ -93,7 +93,7 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Databas
     layout->addWidget(pnlProgressBar);
 
     progress_ = std::make_unique<ui::QtProgress>(pnlProgressBar);
-    session_ = std::make_unique<RoutingSession>(db_, dialogs_, *progress_);
+    session_ = std::make_unique<RoutingSession>(db_, dialogs_, *progress_, features_.routing);
     session_->setOnParametrosOpened([this] { Q_ParametrosAfterOpen(); });
 
     buildPedidosPage();
@@ -314,11 +314,11 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
     cxDtFinalCargaDados->setDate(toQDate(hoje));
     setPeriodFromWidgets();
 
-    const std::optional<int> layout = session_->layout();
-    setWindowTitle(QString::fromStdString(windowCaption(layout)));
-    if (sendsThroughService(layout)) {
-        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), false);
-        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), false);
+    const PlannerLayoutDescriptor& layout = session_->descritor();
+    setWindowTitle(QString::fromUtf8(layout.caption));
+    if (layout.cargaInicial.quando == CargaInicial::Quando::AoMostrar)
+        applyInitialLoadOffer(layout.cargaInicial);
+    if (layout.enviaPeloMonitoramento) {
         mostraIdRavexVeiculos = true;
         B_Gerar->setText("Enviar");
         btnCargaVeiculos->setText("Enviar");
@@ -334,10 +334,17 @@ void TF_IntegracaoPedidosRoteirizacao::FormDestroy() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
-    const std::optional<int> layout = session_->layout();
-    B_ProcessarRetorno->setVisible(hasReturnProcessing(layout));
-    pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), hasReturnProcessing(layout));
-    pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), hasInitialLoad(layout));
+    const PlannerLayoutDescriptor& layout = session_->descritor();
+    B_ProcessarRetorno->setVisible(layout.processaRetorno());
+    pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), layout.processaRetorno());
+    pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial),
+                               layout.cargaInicial.oferecida());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::applyInitialLoadOffer(const CargaInicial& offer) {
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), offer.produtos);
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbVeiculos), offer.veiculos);
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), offer.clientes);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
@@ -347,11 +354,8 @@ void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
 
 void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
     if (cargaInicialActive()) {
-        if (session_->layout() == static_cast<int>(PlannerLayout::Roadnet)) {
-            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), true);
-            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), true);
-            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbVeiculos), false);
-        }
+        const CargaInicial& offer = session_->descritor().cargaInicial;
+        if (offer.quando == CargaInicial::Quando::AoEntrar) applyInitialLoadOffer(offer);
         pgCargaInicialChange();
     } else if (pgPrincipal->currentWidget() == tabPedidos) {
         tabPedidosShow();
@@ -359,12 +363,7 @@ void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {
-    auto& actions = routingWindowActions();
-    QWidget* w = pgCargaInicial->currentWidget();
-    if (w == tbProdutos && actions.abrirCargaInicialProdutos)
-        actions.abrirCargaInicialProdutos(*this);
-    if (w == tbVeiculos && actions.abrirCargaInicialVeiculos)
-        actions.abrirCargaInicialVeiculos(*this);
+    // The products and vehicles lists of the initial load open here once it is built.
 }
 
 void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
@@ -376,10 +375,9 @@ void TF_IntegracaoPedidosRoteirizacao::setPeriodFromWidgets() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
-    if (cargaInicialActive()) {
-        if (auto& refresh = routingWindowActions().localizarCargaInicialClientes) refresh(*this);
-        return;
-    }
+    // On "Carga Inicial" the search refreshes the initial load's customers list, once the
+    // initial load is built; the order lists are left alone.
+    if (cargaInicialActive()) return;
     setPeriodFromWidgets();
     session_->setActiveTab(activeOrderTab());
     session_->localizar(activeOrderTab());
@@ -394,7 +392,6 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
         if (B_Gerar->text() != "Enviar") {
             switch (activeOrderTab()) {
                 case OrderTab::Pendentes:
-                    verificaPendentes(*session_);
                     gerarPendentes(*session_);
                     B_LocalizarClick();
                     break;
@@ -406,7 +403,10 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
             }
             progress_->hide();
         } else {
-            if (auto& enviar = routingWindowActions().enviarPedidoRavex) enviar(*this);
+            if (features_.enviaPedidoMonitoramento)
+                features_.enviaPedidoMonitoramento(*this);
+            else
+                dialogs_.warning(kEnvioMonitoramentoIndisponivel);
             B_LocalizarClick();
         }
     } catch (...) {
@@ -417,7 +417,27 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
-    if (auto& run = routingWindowActions().processarRetorno) run(*this);
+    std::function<void()> monitoramento;
+    if (features_.processaRetornoMonitoramento)
+        monitoramento = [this] {
+            features_.processaRetornoMonitoramento(*this);
+            B_LocalizarClick();
+        };
+    const ResultadoRetorno r = processaRetorno(*session_, monitoramento);
+    using Situacao = ResultadoRetorno::Situacao;
+    switch (r.situacao) {
+        case Situacao::NadaImportado:
+            if (session_->company() == 0 && cmbEmpresa->isEnabled()) cmbEmpresa->setFocus();
+            return;
+        case Situacao::Inconsistente:
+            if (features_.mostraInconsistenciasRetorno)
+                features_.mostraInconsistenciasRetorno(*this, session_->descritor(), r);
+            break;
+        case Situacao::Importado:
+        case Situacao::Falhou:
+            break;
+    }
+    session_->reopenReturns();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick() {

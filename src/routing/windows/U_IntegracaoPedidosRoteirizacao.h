@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <functional>
 #include <memory>
 
 #include "core/dialogs.h"
 #include "data/database.h"
 #include "routing/routing_session.h"
+#include "routing/windows/routing_window_features.h"
 #include "ui/common/C_Form5.h"
 #include "ui/common/grid_view.h"
 #include "ui/common/print_output.h"
@@ -24,30 +24,13 @@
 
 namespace nimbo::routing {
 
-class TF_IntegracaoPedidosRoteirizacao;
-
-// What the window's actions run in windows of other features (monitoring window, return
-// processing, initial load). Each feature fills its own entry once, before the window is
-// used; an empty entry does nothing.
-struct RoutingWindowActions {
-    // Ravex 2.0: the monitoring window sends the current pending order.
-    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> enviarPedidoRavex;
-    // Return processing of the company's planner.
-    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> processarRetorno;
-    // Initial load: reopen the invoiced customers list (search on "Carga Inicial"), and open
-    // the products or vehicles list when its sub-tab is entered.
-    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> localizarCargaInicialClientes;
-    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> abrirCargaInicialProdutos;
-    std::function<void(TF_IntegracaoPedidosRoteirizacao&)> abrirCargaInicialVeiculos;
-};
-RoutingWindowActions& routingWindowActions();
-
 class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     Q_OBJECT
   public:
-    // `dialogs` null: message boxes over this window.
-    explicit TF_IntegracaoPedidosRoteirizacao(data::Database& db, Dialogs* dialogs = nullptr,
-                                              QWidget* parent = nullptr);
+    // `features`: what the library was assembled with. `dialogs` null: message boxes over
+    // this window.
+    TF_IntegracaoPedidosRoteirizacao(data::Database& db, RoutingWindowFeatures features,
+                                     Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
     ~TF_IntegracaoPedidosRoteirizacao() override;
 
     RoutingSession& session() { return *session_; }
@@ -143,8 +126,10 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     QWidget* orderGridPage(ui::GridView* grid, std::initializer_list<QPushButton*> buttons);
     void setPeriodFromWidgets();
     bool cargaInicialActive() const;
+    void applyInitialLoadOffer(const CargaInicial& offer);
 
     data::Database& db_;
+    RoutingWindowFeatures features_;
     std::unique_ptr<Dialogs> ownDialogs_;
     Dialogs& dialogs_;
     std::unique_ptr<ui::QtProgress> progress_;

@@ -1,0 +1,12 @@
+#include "command.h"
+
+namespace nimbo::cli {
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> list = {
+        demoDbCommand(), exportCommand(), installSchemaCommand(), listsCommand(), summaryCommand(),
+    };
+    return list;
+}
+
+}  // namespace nimbo::cli

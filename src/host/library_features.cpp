@@ -1,0 +1,16 @@
+#include "host/library_features.h"
+
+namespace nimbo::host {
+
+routing::RoutingWindowFeatures libraryFeatures() {
+    routing::RoutingWindowFeatures features;
+    // A feature joins with one line here (and one in the batch command's assembly,
+    // apps/nimbo-roteirizacao/features.cpp), for example:
+    //   features.routing.verificacaoPendentes = registration::...;
+    //   features.routing.importadoresRetorno[routing::PlannerLayout::PathFind] = returns::...;
+    //   features.enviaPedidoMonitoramento = monitoring::...;
+    // Slots left empty tell the person that the feature is not available.
+    return features;
+}
+
+}  // namespace nimbo::host
