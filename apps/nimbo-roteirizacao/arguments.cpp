@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 
 #include "command.h"
 #include "core/errors.h"
@@ -51,8 +52,16 @@ void Arguments::finish() {
 }
 
 DateTime parseDateOption(const std::string& option, const std::string& text) {
-    auto d = DateTime::fromShortDate(text);
-    if (!d || d->hasTime()) throw UsageError(option + " espera uma data DD/MM/AAAA: " + text);
+    // Exactly two digits, two digits and four digits: "15/11/26" is not the year 26, and a
+    // short form is refused rather than guessed at.
+    static const char shape[] = "dd/dd/dddd";
+    bool wellFormed = text.size() == sizeof shape - 1;
+    for (size_t i = 0; wellFormed && i < text.size(); ++i)
+        wellFormed = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                                     : text[i] == shape[i];
+    std::optional<DateTime> d;
+    if (wellFormed) d = DateTime::fromShortDate(text);
+    if (!d) throw UsageError(option + " espera uma data DD/MM/AAAA: " + text);
     return *d;
 }
 

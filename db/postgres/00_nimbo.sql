@@ -60,12 +60,13 @@ CREATE FUNCTION public.usuario_banco() RETURNS TEXT LANGUAGE sql STABLE AS $$
     SELECT upper(session_user::text)
 $$;
 
--- Server clock; nimbo.deslocamento_relogio (an interval) lets a session see it shifted,
--- for checking clock-difference rules.
+-- Server clock in whole seconds, cut (never rounded up, so a reading is never later than
+-- the moment it was taken); nimbo.deslocamento_relogio (an interval) lets a session see it
+-- shifted, for checking clock-difference rules.
 CREATE FUNCTION public.servidor_agora() RETURNS TIMESTAMP LANGUAGE sql STABLE AS $$
-    SELECT (LOCALTIMESTAMP(0)
+    SELECT date_trunc('second', LOCALTIMESTAMP
             + COALESCE(NULLIF(current_setting('nimbo.deslocamento_relogio', true), ''),
-                       '0')::interval)::TIMESTAMP(0)
+                       '0')::interval)
 $$;
 
 -- Digits of a text, in order.

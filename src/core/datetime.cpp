@@ -87,6 +87,12 @@ DateTime DateTime::date() const {
     return fromYmd(c.year, c.month, c.day);
 }
 
+DateTime DateTime::wholeSeconds() const {
+    CivilDate c = civil();
+    c.millisecond = 0;
+    return fromCivil(c);
+}
+
 std::string DateTime::toIso() const {
     CivilDate c = civil();
     char buf[40];

@@ -30,6 +30,8 @@ class DateTime {
     // The same day at midnight.
     DateTime date() const;
     bool hasTime() const { return date().serial_ != serial_; }
+    // The same moment without its fraction of a second (cut, never rounded up).
+    DateTime wholeSeconds() const;
 
     // "yyyy-mm-dd hh:nn:ss" (the storage form of the embedded database).
     std::string toIso() const;

@@ -22,6 +22,9 @@ std::string upperAscii(std::string s) {
     return s;
 }
 
+// The host's rows: names that begin with "*BDE*", letter case included.
+const char* const kSessionMarkerCondition = "SUBSTR(NAME, 1, 5) = '*BDE*'";
+
 Value firstValue(Query& q) {
     if (q.isEmpty() || q.fieldNames().empty()) return Value();
     return q.field(size_t{0});
@@ -89,9 +92,13 @@ Value BuscaValor(Database& db, const std::string& table, const std::string& fiel
     std::string sql = "SELECT " + fields + " FROM " + table + " WHERE " + keyField + " = :1";
     if (!extraCondition.empty()) sql += "\nAND (" + extraCondition + ")";
     Query q(db, sql);
-    // The key goes as text, as the callers' key columns expect; numbers in their plain
-    // decimal form so the database converts them back for numeric keys.
-    q.bind("1", keyValue.isNull() ? Value() : Value(keyValue.asString()));
+    // Numbers go as their plain decimal text, which the database converts back for numeric
+    // keys. A date keeps its type: as text it would be read with the session's date format
+    // on a server and never equal the stored form on the embedded database.
+    if (keyValue.type() == Value::Type::DateTime || keyValue.isNull())
+        q.bind("1", keyValue);
+    else
+        q.bind("1", Value(keyValue.asString()));
     for (const auto& [name, value] : extraParams) q.bind(name, value);
     q.open();
     return firstValue(q);
@@ -163,16 +170,20 @@ std::string SubstituiTexto(const std::string& text, const std::string& sought,
 }
 
 std::string LeParametrosSessao(Database& db) {
+    // The marker is compared exactly (LIKE ignores case on the embedded database), and the
+    // order is spelt out so both backends give the same list: rows without a number last,
+    // equal numbers by name and value in byte order.
     Query q(db,
-            "SELECT NAME, C_VALUE, N_VALUE FROM NIMBO.NIMBO_SESSION WHERE NAME LIKE '*BDE*%' "
-            "ORDER BY N_VALUE");
+            "SELECT NAME, C_VALUE, N_VALUE FROM NIMBO.NIMBO_SESSION WHERE " +
+                std::string(kSessionMarkerCondition) +
+                " ORDER BY N_VALUE NULLS LAST, NAME COLLATE \"C\", C_VALUE COLLATE \"C\" NULLS LAST");
     q.open();
     std::string text;
     for (; !q.eof(); q.next()) {
         std::string name = SubstituiTexto(q.field("NAME").asString(), "*BDE*", "");
         text += name + "=" + q.field("C_VALUE").asString() + "\n";
     }
-    executeSql(db, "DELETE FROM NIMBO.NIMBO_SESSION WHERE NAME LIKE '*BDE*%'");
+    executeSql(db, "DELETE FROM NIMBO.NIMBO_SESSION WHERE " + std::string(kSessionMarkerCondition));
     return text;
 }
 

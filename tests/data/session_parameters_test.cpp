@@ -10,7 +10,7 @@ using namespace nimbo::data;
 namespace {
 class SessionParametersTest : public nimbo::test::BothBackends {
   protected:
-    void row(const std::string& name, const Value& value, double order) {
+    void row(const std::string& name, const Value& value, const Value& order) {
         exec("INSERT INTO NIMBO.NIMBO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :o)",
              {{"n", name}, {"c", value}, {"o", order}});
     }
@@ -32,7 +32,7 @@ TEST_P(SessionParametersTest, RowsBecomeLinesInOrderAndAreConsumed) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0], (std::pair<std::string, std::string>{"LANGUAGE", "3"}));
     EXPECT_EQ(list[1], (std::pair<std::string, std::string>{"DEFAULT COMPANY", "5"}));
-    EXPECT_EQ(count("NAME LIKE '*BDE*%'"), 0.0);
+    EXPECT_EQ(count("SUBSTR(NAME, 1, 5) = '*BDE*'"), 0.0);
     EXPECT_EQ(count("NAME = 'OTHER'"), 1.0);
     EXPECT_EQ(LeParametrosSessao(database()), "");  // a second read finds nothing
 }
@@ -41,6 +41,17 @@ TEST_P(SessionParametersTest, MarkerRemovedEverywhereAndNullValueEmpty) {
     row("*BDE*SERVER*BDE* NAME", "ORCL", 1);
     row("*BDE*PASSWORD", Value(), 2);
     EXPECT_EQ(LeParametrosSessao(database()), "SERVER NAME=ORCL\nPASSWORD=\n");
+}
+
+TEST_P(SessionParametersTest, MarkerIsCaseSensitiveAndUnnumberedRowsComeLast) {
+    row("*BDE*LANGUAGE", "3", Value());
+    row("*bde*LANGUAGE", "2", 0);
+    row("*BDE*DEFAULT COMPANY", "5", 2);
+    row("*BDE*SERVER NAME", "ORCL", 1);
+    EXPECT_EQ(LeParametrosSessao(database()), "SERVER NAME=ORCL\nDEFAULT COMPANY=5\nLANGUAGE=3\n");
+    // Another program's row that merely looks alike stays where it is.
+    EXPECT_EQ(count("NAME = '*bde*LANGUAGE'"), 1.0);
+    EXPECT_EQ(count("1 = 1"), 1.0);
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(SessionParametersTest);

@@ -86,6 +86,20 @@ TEST_P(SharedRoutinesTest, BuscaValorFirstRowNullWhenNoneAndBindsOutsideValues) 
     EXPECT_TRUE(v.asDouble() == 2.0 || v.asDouble() == 3.0) << v.asString();
 }
 
+TEST_P(SharedRoutinesTest, BuscaValorMatchesADateKey) {
+    const DateTime day = DateTime::fromYmd(2026, 11, 5);
+    const DateTime withTime = DateTime::fromYmd(2026, 11, 5, 8, 30);
+    GravaClausulaIn(database(), 5, day);
+    GravaClausulaIn(database(), 6, withTime);
+    GravaClausulaIn(database(), 7, DateTime::fromYmd(2026, 5, 11));
+    EXPECT_EQ(BuscaValor(database(), "NIMBO.CLAUSULA_IN", "CHAVE", "DATA", "", day).asDouble(), 5);
+    EXPECT_EQ(
+        BuscaValor(database(), "NIMBO.CLAUSULA_IN", "CHAVE", "DATA", "", withTime).asDouble(), 6);
+    EXPECT_TRUE(BuscaValor(database(), "NIMBO.CLAUSULA_IN", "CHAVE", "DATA", "",
+                           DateTime::fromYmd(2026, 11, 6))
+                    .isNull());
+}
+
 TEST_P(SharedRoutinesTest, ValorConfiguracaoReadsTheOneRow) {
     EXPECT_TRUE(ValorConfiguracao(database(), "CODIGO_PAIS_EMPRESA").isNull());
     exec("INSERT INTO NIMBO.CONFIG_NIMBO (CODIGO_PAIS_EMPRESA) VALUES (1058)");

@@ -89,4 +89,25 @@ TEST_F(DemoCommandTest, RejectsWrongArguments) {
     EXPECT_FALSE(fs::exists(work_ / "x"));
 }
 
+TEST_F(DemoCommandTest, RefusesADateThatIsNotDayMonthFourDigitYear) {
+    const fs::path db = work_ / "vazio";
+    ASSERT_EQ(run(work_, "install-schema --db '" + db.string() + "'").code, 0);
+    const std::string base = "--db '" + db.string() + "' lists --company 1 --list pendentes ";
+    const char* bad[] = {"15/11/26", "1/11/2026", "15-11-2026", "2026-11-15", "31/02/2026",
+                         "15/11/2026 10:00", "15/11/20260"};
+    for (const char* date : bad) {
+        for (const std::string& args :
+             {base + "--from '" + date + "' --to 30/11/2026", base + "--from 01/11/2026 --to '" + date + "'"}) {
+            Outcome r = run(work_, args);
+            EXPECT_EQ(r.code, 64) << args << "\n" << r.err;
+            EXPECT_NE(r.err.find("espera uma data DD/MM/AAAA: " + std::string(date)),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.out, "") << args;
+        }
+    }
+    Outcome good = run(work_, base + "--from 01/11/2026 --to 30/11/2026");
+    EXPECT_EQ(good.code, 0) << good.err;
+}
+
 }  // namespace

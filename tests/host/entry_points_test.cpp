@@ -19,7 +19,7 @@ class EntryPoints : public LibraryTest<::testing::TestWithParam<BackendKind>> {
     }
     double bdeRows() {
         return host_->scalar(
-            "SELECT COUNT(*) AS N FROM NIMBO.NIMBO_SESSION WHERE NAME LIKE '*BDE*%'");
+            "SELECT COUNT(*) AS N FROM NIMBO.NIMBO_SESSION WHERE SUBSTR(NAME, 1, 5) = '*BDE*'");
     }
 };
 

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "data/query.h"
+#include "data/shared_routines.h"
+#include "support/test_database.h"
+
 namespace {
 
 using nimbo::DateTime;
+using nimbo::test::BackendKind;
 using nimbo::host::serverClockAcceptable;
 
 constexpr double kMinute = 1.0 / 1440.0;
@@ -43,3 +51,45 @@ INSTANTIATE_TEST_SUITE_P(Bounds, ServerClockGuard,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The guard against the server's clock as each backend reads it. The reading is cut to
+// the second, never rounded up: a server exactly three hours ahead opens the window every
+// time, whatever the fraction of the second the clocks are read at.
+class ServerClockReading : public nimbo::test::BothBackends {
+  protected:
+    // The server's clock runs `days` ahead of this machine's.
+    void shiftServerClock(double days) {
+        if (GetParam() == BackendKind::SQLite) {
+            exec("DELETE FROM main.RELOGIO_SERVIDOR");
+            exec("INSERT INTO main.RELOGIO_SERVIDOR (DESLOCAMENTO_DIAS) VALUES (:d)", {{"d", days}});
+        } else {
+            exec("SELECT set_config('nimbo.deslocamento_relogio', :d, false) AS OK",
+                 {{"d", std::to_string(static_cast<long long>(days * 86400)) + " seconds"}});
+        }
+    }
+};
+
+TEST_P(ServerClockReading, IsNeverLaterThanTheMomentItWasTaken) {
+    for (int i = 0; i < 20; ++i) {
+        const DateTime server = nimbo::data::DataHoraServidor(database());
+        const DateTime local = DateTime::now();
+        EXPECT_LE(server, local) << "reading " << i;
+        EXPECT_EQ(server.civil().millisecond, 0) << "reading " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(23));
+    }
+}
+
+TEST_P(ServerClockReading, ExactlyThreeHoursAheadIsAcceptedEveryTime) {
+    shiftServerClock(kThreeHours);
+    for (int i = 0; i < 20; ++i) {
+        const DateTime server = nimbo::data::DataHoraServidor(database());
+        EXPECT_TRUE(serverClockAcceptable(server, DateTime::now()))
+            << "reading " << i << ": server " << server.toIso();
+        std::this_thread::sleep_for(std::chrono::milliseconds(23));
+    }
+    // A minute more is refused.
+    shiftServerClock(kThreeHours + kMinute);
+    EXPECT_FALSE(serverClockAcceptable(nimbo::data::DataHoraServidor(database()), DateTime::now()));
+}
+
+NIMBO_INSTANTIATE_BOTH_BACKENDS(ServerClockReading);

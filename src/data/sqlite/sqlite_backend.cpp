@@ -118,7 +118,10 @@ std::unique_ptr<SqliteBackend> SqliteBackend::attach(sqlite3* db, NimboDbHandle*
     // they must stay: replacing them would start a second state for the same session and
     // leave the owner's connection calling into this copy's code, which may be unloaded
     // (the routing library attaches to its host's connection and is unloaded before it).
-    if (!hasHostObjects(db)) registerSqliteHostObjects(db);
+    if (!hasHostObjects(db))
+        registerSqliteHostObjects(db);
+    else
+        registerByteCollation(db);
     return std::unique_ptr<SqliteBackend>(new SqliteBackend(db, false, handle));
 }
 
@@ -265,10 +268,11 @@ double SqliteBackend::nextSequenceValue(const std::string& name) {
 
 DateTime SqliteBackend::serverNow() {
     // The embedded "server" is this machine; main.RELOGIO_SERVIDOR may set it off by a
-    // number of days (used to check clock-difference rules).
+    // number of days (used to check clock-difference rules). Whole seconds, cut like the
+    // server's clock: a reading is never later than the moment it was taken.
     Result r = run("SELECT COALESCE(SUM(DESLOCAMENTO_DIAS), 0) FROM main.RELOGIO_SERVIDOR", {});
     double offset = r.rows.empty() ? 0.0 : r.rows[0][0].asDouble();
-    return DateTime::now() + offset;
+    return (DateTime::now() + offset).wholeSeconds();
 }
 
 std::string SqliteBackend::currentUser() {

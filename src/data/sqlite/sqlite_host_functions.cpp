@@ -128,7 +128,7 @@ void fnServidorAgora(sqlite3_context* ctx, int, sqlite3_value**) {
     guarded(ctx, [&](sqlite3* db) {
         Statement q(db, "SELECT COALESCE(SUM(DESLOCAMENTO_DIAS), 0) FROM main.RELOGIO_SERVIDOR");
         double offset = q.step() ? q.number(0) : 0.0;
-        std::string now = (DateTime::now() + offset).toIso();
+        std::string now = (DateTime::now() + offset).wholeSeconds().toIso();
         sqlite3_result_text(ctx, now.c_str(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
     });
 }

@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <random>
@@ -72,7 +74,28 @@ void fnSessao(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_int64(ctx, state(sqlite3_context_db_handle(ctx)).sessionId);
 }
 
+// Byte order of UTF-8 texts (code point order), under the name PostgreSQL gives it: one
+// SQL text says COLLATE "C" wherever its order reaches a file or a list.
+int compareBytes(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const int n = std::min(lengthA, lengthB);
+    if (const int c = n > 0 ? std::memcmp(a, b, static_cast<size_t>(n)) : 0) return c;
+    return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
+}
+
+bool hasByteCollation(sqlite3* db) {
+    sqlite3_stmt* probe = nullptr;
+    const bool found = sqlite3_prepare_v2(db, "SELECT 1 ORDER BY 'a' COLLATE \"C\"", -1, &probe,
+                                          nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    return found;
+}
+
 }  // namespace
+
+void registerByteCollation(sqlite3* db) {
+    if (!hasByteCollation(db))
+        sqlite3_create_collation_v2(db, "C", SQLITE_UTF8, nullptr, compareBytes, nullptr);
+}
 
 void registerSqliteHostObjects(sqlite3* db) {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -83,6 +106,7 @@ void registerSqliteHostObjects(sqlite3* db) {
     sqlite3_create_function(db, "usuario_banco", 0, vol, nullptr, fnUsuario, nullptr, nullptr);
     sqlite3_create_function(db, "sessao_atual", 0, vol, nullptr, fnSessao, nullptr, nullptr);
     (void)det;
+    registerByteCollation(db);
     registerSqliteHostFunctions(db);
 }
 

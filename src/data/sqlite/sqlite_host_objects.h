@@ -11,6 +11,8 @@ namespace nimbo::data {
 
 // Registers every function on the connection (idempotent).
 void registerSqliteHostObjects(sqlite3* db);
+// The collation "C" (byte order, as PostgreSQL's), unless the connection has one already.
+void registerByteCollation(sqlite3* db);
 // Drops the connection's state (called when an own connection closes).
 void forgetSqliteSession(sqlite3* db);
 // The database user of a connection (default: the login name of this process).
