@@ -15,9 +15,10 @@ void logLine(const std::string& message) {
     std::cerr << "nimbo-roteirizacao: " << message << std::endl;
 }
 
-// The framework's plain box, or the log when there is no application to show one in.
+// The framework's plain box, or the log when there is no application that can show one:
+// none at all, or a host's application without widgets, where building a box aborts.
 void plainMessage(const std::string& message) {
-    if (QCoreApplication::instance())
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         ui::QtDialogs().error(message);
     else
         logLine(message);

@@ -13,8 +13,8 @@ void installErrorHandler();
 void removeErrorHandler();
 
 // Shows an error that escaped the library: F_Erro once the handler is installed, the
-// plain message box before (or on standard error when there is no application to show a
-// box in). Never throws.
+// plain message box before (or on standard error when there is no application with
+// widgets to show a box in). Never throws.
 void reportUnhandled(const std::string& message) noexcept;
 
 }  // namespace nimbo::host

@@ -35,6 +35,20 @@ struct WindowGuard {
     }
 };
 
+// Deletes the non-modal routing windows still alive. They work on the data module and
+// reach F_Erro, so they go before either. Windows need the application they were made in;
+// without one they can only be left.
+void freeModelessWindows() noexcept {
+    if (gModelessWindows && QCoreApplication::instance()) {
+        for (QPointer<QDialog>& w : *gModelessWindows) {
+            forgetRoutingWindow(w);
+            delete w.data();
+        }
+    }
+    delete gModelessWindows;
+    gModelessWindows = nullptr;
+}
+
 }  // namespace
 
 void ensureLoaded() {
@@ -94,6 +108,9 @@ void openRoutingWindow(bool modal) {
 void releaseLibrary() {
     // The handler goes first: after this no error may reach a window that is being freed.
     removeErrorHandler();
+    // No window of the library may outlive what it works on: a non-modal window left open
+    // would read the freed data module at its next click.
+    freeModelessWindows();
     freeErrorWindow();
     data::TDataModule_Library* module = data::DataModule_Library;
     data::DataModule_Library = nullptr;
@@ -102,15 +119,8 @@ void releaseLibrary() {
 }
 
 void unloadLibrary() noexcept {
-    // Windows need the application they were made in; without one they can only be left.
-    if (gModelessWindows && QCoreApplication::instance()) {
-        for (QPointer<QDialog>& w : *gModelessWindows) {
-            forgetRoutingWindow(w);
-            delete w.data();
-        }
-    }
-    delete gModelessWindows;
-    gModelessWindows = nullptr;
+    // A host that unloads without LibExit still gets its windows closed.
+    freeModelessWindows();
     releaseOwnApplication();
 }
 

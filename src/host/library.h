@@ -19,11 +19,12 @@ void syncDatabase(NimboDbHandle* handle);
 // window; non-modal shows it and returns.
 void openRoutingWindow(bool modal);
 
-// LibExit: frees F_Erro, then DataModule_Library (the host's connection stays open).
+// LibExit: deletes the non-modal routing windows, then frees F_Erro and
+// DataModule_Library (the host's connection stays open).
 void releaseLibrary();
 
-// The library is going away: non-modal windows still alive are deleted, then the
-// application the library made for itself, if any.
+// The library is going away: non-modal windows still alive (LibExit never called) are
+// deleted, then the application the library made for itself, if any.
 void unloadLibrary() noexcept;
 
 }  // namespace nimbo::host

@@ -1,6 +1,11 @@
 // Loading and unloading the library inside a host, and what the shipped build shows.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <array>
 #include <cstdio>
 #include <set>
@@ -29,6 +34,50 @@ TEST(LibraryLifecycle, AHostWithoutQtGetsTheLibrarysOwnApplicationUntilUnload) {
         lib.LibExit();
     }
     EXPECT_EQ(QCoreApplication::instance(), nullptr) << "the library's application goes with it";
+}
+
+// A host whose application has no widgets: the library cannot open windows there, and the
+// message saying so must not be a message box (building one aborts the process). The host
+// runs in a child process, where its application is the only one.
+TEST(LibraryLifecycle, AHostWithoutWidgetsGetsTheErrorWithoutABoxAndGoesOn) {
+    if (QCoreApplication::instance()) GTEST_SKIP() << "this process already has an application";
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        setenv("NIMBO_CONFIG", "/nonexistent/nimbo-host-tests.ini", 1);
+        int argc = 1;
+        char name[] = "console_host";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        {
+            LibraryUnderTest lib(NIMBO_TEST_LIBRARY);
+            if (!lib.loaded()) _exit(3);
+            lib.DBSync(nullptr, nullptr, nullptr);
+            lib.Ex_F_IntegracaoPedidosRoteirizacao(nullptr, 1);
+            lib.LibExit();
+        }
+        std::fflush(stderr);
+        _exit(QCoreApplication::instance() == &app ? 0 : 4);
+    }
+    close(err[1]);
+    std::string output;
+    char buf[512];
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the host died (signal " << WTERMSIG(status) << ")\n"
+                                   << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const std::string message = "aplicação sem suporte a janelas";
+    size_t reports = 0;
+    for (size_t at = output.find(message); at != std::string::npos; at = output.find(message, at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 2u) << "one report per entry point that needs windows:\n" << output;
 }
 
 TEST(LibraryLifecycle, TheHostsConnectionOutlivesTheLibraryAndItLoadsAgain) {

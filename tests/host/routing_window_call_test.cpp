@@ -73,9 +73,12 @@ TEST_F(RoutingWindowCall, NonModalCallShowsTheWindowWhateverTheClock) {
     EXPECT_EQ(hooks_->routingWindows(true) - before, 2) << "each call shows a further window";
     EXPECT_EQ(hooks_->routingVariable(), 1);
 
-    // LibExit leaves them to the library's unloading.
+    // LibExit takes them with it: a window left behind would read the freed data module at
+    // its next click.
     library_->LibExit();
-    EXPECT_EQ(hooks_->routingWindows(false) - before, 2);
+    EXPECT_EQ(hooks_->routingWindows(false), before);
+    EXPECT_EQ(hooks_->routingVariable(), 0);
+    QApplication::processEvents();
 }
 
 TEST_F(RoutingWindowCall, LostConnectionInTheModalCallIsReportedAndShowsNoWindow) {
