@@ -37,7 +37,9 @@ class Backend {
     virtual bool inTransaction() const = 0;
 
     // Next value of a sequence; `name` is a plain, optionally schema-qualified identifier
-    // (the caller checks it). Throws DatabaseError when there is no such sequence.
+    // (the caller checks it). Throws DatabaseError when there is no such sequence. A value
+    // handed out is never handed out again, even when the transaction that asked for it
+    // rolls back and whichever session asks next.
     virtual double nextSequenceValue(const std::string& name) = 0;
     // Date and time of the database server (local time of the server).
     virtual DateTime serverNow() = 0;

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "data/sqlite/sqlite_host_objects.h"
+#include "data/sqlite/sqlite_sequences.h"
 
 namespace nimbo::data {
 
@@ -55,6 +56,7 @@ SqliteBackend::SqliteBackend(sqlite3* db, bool owned, NimboDbHandle* handle)
 }
 
 SqliteBackend::~SqliteBackend() {
+    sequences_.reset();
     if (owned_) {
         forgetSqliteSession(db_);
         sqlite3_close_v2(db_);
@@ -243,12 +245,19 @@ void SqliteBackend::runScript(const std::string& sql) {
 void SqliteBackend::begin() {
     if (inTransaction()) throw DatabaseError("Já existe uma transação em andamento.");
     runScript("BEGIN IMMEDIATE");
+    ownTransaction_ = true;
 }
 void SqliteBackend::commit() {
+    endOwnTransaction();
     runScript("COMMIT");
 }
 void SqliteBackend::rollback() {
+    endOwnTransaction();
     if (inTransaction()) runScript("ROLLBACK");
+}
+void SqliteBackend::endOwnTransaction() {
+    ownTransaction_ = false;
+    if (sequences_) sequences_->endBatch();
 }
 bool SqliteBackend::inTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
@@ -258,6 +267,10 @@ double SqliteBackend::nextSequenceValue(const std::string& name) {
     std::string key = name;
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (key.find('.') == std::string::npos) key = "NIMBO." + key;
+    if (!sequences_) sequences_ = std::make_unique<SqliteSequences>(db_);
+    if (sequences_->available()) return sequences_->next(key, ownTransaction_ && inTransaction());
+    // A database in memory has no folder for the counters and no other process to share
+    // them with; its values come from the catalog, inside the session's transaction.
     Result r =
         run("UPDATE main.NIMBO_SEQUENCIA SET VALOR = VALOR + INCREMENTO WHERE NOME = ?1 "
             "RETURNING VALOR",

@@ -11,6 +11,8 @@
 
 namespace nimbo::data {
 
+class SqliteSequences;
+
 // The ERP schemas, each one file "<NAME>.db" of the folder.
 extern const char* const kSchemaNames[8];
 
@@ -41,9 +43,14 @@ class SqliteBackend : public Backend {
   private:
     SqliteBackend(sqlite3* db, bool owned, NimboDbHandle* handle);
     [[noreturn]] void fail(const std::string& context = {}) const;
+    void endOwnTransaction();
 
     sqlite3* db_;
     bool owned_;
+    // Counters of the sequences, made at the first value asked for.
+    std::unique_ptr<SqliteSequences> sequences_;
+    // A transaction begun here (not by the host): its sequence values may be reserved ahead.
+    bool ownTransaction_ = false;
     NimboDbHandle ownHandle_{};
     NimboDbHandle* handle_;
 };
