@@ -7,24 +7,21 @@
 
 namespace nimbo::routing {
 
+// Both rows are written as one statement that inserts, or on the row already there (its
+// unique key) updates: an update that finds nothing followed by an insert let two sessions
+// sending the same order at once both insert, and the second failed with a duplicate key.
 void AtualizaPedidoIntegracao(data::Database& db, const SituacaoPedidoEnviado& pedido,
                               const std::string& nomeArquivo) {
     const double id = data::ProximoSequencial(db, "NIMBO_VEN.SQ_PEDIDO_INTEGRACAO");
-    const long long updated = data::executeSql(
-        db,
-        "UPDATE NIMBO_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO,"
-        " SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO"
-        " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-        {{"SITUACAO_PEDIDO", pedido.situacaoPedido},
-         {"SITUACAO_INTEGRACAO", pedido.situacaoIntegracao},
-         {"NOME_ARQUIVO", nomeArquivo},
-         {"SEQUENCIAL_PEDIDO", pedido.sequencialPedido}});
-    if (updated > 0) return;
     data::executeSql(db,
                      "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO,"
                      " SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO)"
                      " VALUES (:ID, :SEQUENCIAL_PEDIDO, :SITUACAO_PEDIDO, :SITUACAO_INTEGRACAO,"
-                     " :NOME_ARQUIVO)",
+                     " :NOME_ARQUIVO)"
+                     " ON CONFLICT (SEQUENCIAL_PEDIDO) DO UPDATE SET"
+                     " SITUACAO_PEDIDO = EXCLUDED.SITUACAO_PEDIDO,"
+                     " SITUACAO_INTEGRACAO = EXCLUDED.SITUACAO_INTEGRACAO,"
+                     " NOME_ARQUIVO = EXCLUDED.NOME_ARQUIVO",
                      {{"ID", id},
                       {"SEQUENCIAL_PEDIDO", pedido.sequencialPedido},
                       {"SITUACAO_PEDIDO", pedido.situacaoPedido},
@@ -35,18 +32,13 @@ void AtualizaPedidoIntegracao(data::Database& db, const SituacaoPedidoEnviado& p
 void AtualizaClienteIntegracao(data::Database& db, double codigoCliente,
                                const std::string& nomeArquivo) {
     const double id = data::ProximoSequencial(db, "NIMBO_VEN.SQ_CLIENTE_INTEGRACAO");
-    const long long updated =
-        data::executeSql(db,
-                         "UPDATE NIMBO_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = 'E',"
-                         " NOME_ARQUIVO = :NOME_ARQUIVO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE",
-                         {{"NOME_ARQUIVO", nomeArquivo}, {"CODIGO_CLIENTE", codigoCliente}});
-    if (updated > 0) return;
-    data::executeSql(
-        db,
-        "INSERT INTO NIMBO_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO,"
-        " CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO)"
-        " VALUES (:ID, :CODIGO_CLIENTE, 'E', :NOME_ARQUIVO)",
-        {{"ID", id}, {"CODIGO_CLIENTE", codigoCliente}, {"NOME_ARQUIVO", nomeArquivo}});
+    data::executeSql(db,
+                     "INSERT INTO NIMBO_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO,"
+                     " CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO)"
+                     " VALUES (:ID, :CODIGO_CLIENTE, 'E', :NOME_ARQUIVO)"
+                     " ON CONFLICT (CODIGO_CLIENTE) DO UPDATE SET SITUACAO_INTEGRACAO = 'E',"
+                     " NOME_ARQUIVO = EXCLUDED.NOME_ARQUIVO",
+                     {{"ID", id}, {"CODIGO_CLIENTE", codigoCliente}, {"NOME_ARQUIVO", nomeArquivo}});
 }
 
 std::optional<std::string> VerificaClienteIntegrado(data::Database& db, double codigoCliente) {

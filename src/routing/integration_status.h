@@ -1,7 +1,8 @@
 #pragma once
 // The integration status of orders and customers sent to the route planner
 // (NIMBO_VEN.PEDIDO_INTEGRACAO, NIMBO_VEN.CLIENTE_INTEGRACAO): at most one row each, written
-// as an update that inserts when there is no row yet.
+// as an insert that updates the row already there, so sessions sending the same order at
+// once both succeed.
 #include <optional>
 #include <string>
 
@@ -16,8 +17,9 @@ struct SituacaoPedidoEnviado {
     std::string situacaoIntegracao;  // "E"
 };
 
-// Q_AtualizaPedidoIntegracao: takes the next value of NIMBO_VEN.SQ_PEDIDO_INTEGRACAO, then
-// rewrites the order's situation and file name, or inserts the row under that value.
+// Q_AtualizaPedidoIntegracao: takes the next value of NIMBO_VEN.SQ_PEDIDO_INTEGRACAO and
+// inserts the row under that value, or rewrites the situation and file name of the order's
+// row already there.
 void AtualizaPedidoIntegracao(data::Database& db, const SituacaoPedidoEnviado& pedido,
                               const std::string& nomeArquivo);
 

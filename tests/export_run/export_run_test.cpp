@@ -1,8 +1,13 @@
 // The pending-list and sent-list runs on a PathFind company (layout 3).
+#include <chrono>
+#include <exception>
+#include <thread>
+
 #include "core/errors.h"
 #include "core/text/text_file.h"
 #include "data/shared_routines.h"
 #include "export_run_fixture.h"
+#include "routing/integration_status.h"
 
 namespace nimbo::test {
 namespace {
@@ -139,6 +144,53 @@ TEST_P(ExportRun, SendingAgainFromTheSentListRewritesTheOneRow) {
     EXPECT_TRUE(fs::exists(datedPath("REMESSA_PEDIDO")));
     EXPECT_EQ(session_->pedidosEnviados().value(0, "NOME_ARQUIVO").asString(),
               datedPath("REMESSA_PEDIDO", "_1"));
+}
+
+// The window and the batch command send the same order at the same moment: the second to
+// record it waits for the first and then rewrites its row, it does not fail with a
+// duplicate key.
+TEST_P(ExportRun, TwoSessionsRecordingTheSameOrderAtOnceBothSucceed) {
+    fx->addOrder({.sequencial = 1});
+    auto other = testDatabase().openDatabase();
+    const routing::SituacaoPedidoEnviado pedido{1, "L", "E"};
+
+    database().startTransaction();
+    routing::AtualizaPedidoIntegracao(database(), pedido, "janela.txt");
+    std::exception_ptr failure;
+    std::thread batch([&] {
+        try {
+            other->startTransaction();
+            routing::AtualizaPedidoIntegracao(*other, pedido, "lote.txt");
+            other->commit();
+        } catch (...) {
+            failure = std::current_exception();
+            other->rollback();
+        }
+    });
+    // The second session is waiting on the first one's row (the server shows its lock
+    // wait; the embedded database makes it wait to begin).
+    if (GetParam() == BackendKind::PostgreSQL) {
+        auto watcher = testDatabase().openSession();
+        for (int i = 0; i < 500; ++i) {
+            auto r = watcher->run(
+                "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+                " AND datname = current_database()",
+                {});
+            if (r.rows[0][0].asDouble() > 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    database().commit();
+    batch.join();
+
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        FAIL() << "the second session failed: " << e.what();
+    }
+    EXPECT_EQ(statusRows(), std::vector<std::string>{"1|L|E|lote.txt"});
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(ExportRun);
