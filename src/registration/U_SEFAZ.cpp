@@ -10,13 +10,6 @@ namespace {
 
 const char* const kSemParametros = "Parametros NFE não configurado para a empresa";
 
-std::string digitsOnly(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c >= '0' && c <= '9') out += c;
-    return out;
-}
-
 void limpaSituacao(TXMLCadastro& r, std::string motivo) {
     r.SituacaoCadastro.clear();
     r.SituacaoRetorno.clear();
@@ -154,13 +147,13 @@ int TF_SEFAZ::percorreInscricoes(const std::string& cnpj) {
         leBlocoInfCad(bloco, XMLCadastro, cidade);
         resultado = XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
         if (resultado == 0) break;
-        if (!ieCliente.empty() && digitsOnly(XMLCadastro.IE) == ieCliente) break;
+        if (!ieCliente.empty() && somenteDigitos(XMLCadastro.IE) == ieCliente) break;
     }
     return resultado;
 }
 
 std::string TF_SEFAZ::cidadeDoMunicipio(const std::string& cMun, const std::string& uf) {
-    const std::string codigo = digitsOnly(cMun);
+    const std::string codigo = somenteDigitos(cMun);
     if (codigo.empty() || codigo.size() != cMun.size() || codigo.size() > 9) return {};
     data::Query q(db_,
                   "SELECT DESCRICAO FROM NIMBO_FIN.CIDADE"

@@ -76,13 +76,6 @@ std::string removeIgnoringCase(std::string_view text, std::string_view word) {
     return out;
 }
 
-std::string digitsOnly(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c >= '0' && c <= '9') out += c;
-    return out;
-}
-
 void leEndereco(std::string_view source, TXMLCadastro& r, const BuscaCidade& cidade) {
     r.Endereco = decodificaEntidadesHtml(GetValueTag("xLgr", source));
     const std::string complemento = decodificaEntidadesHtml(GetValueTag("xCpl", source));
@@ -94,7 +87,7 @@ void leEndereco(std::string_view source, TXMLCadastro& r, const BuscaCidade& cid
         r.Cidade = decodificaEntidadesHtml(GetValueTag("xMun", source));
     if ((r.Cidade.empty() || r.Cidade == "-") && FindString("<cMun>", source) && cidade)
         r.Cidade = cidade(GetValueTag("cMun", source), r.UF);
-    r.CEP = digitsOnly(GetValueTag("CEP", source));
+    r.CEP = somenteDigitos(GetValueTag("CEP", source));
 }
 
 void leRegistro(std::string_view block, TXMLCadastro& r) {
@@ -165,6 +158,13 @@ std::string motivoDoErro(std::string_view reply) {
     std::string text = removeIgnoringCase(reply, "EspdManNFeException");
     for (std::string_view word : {"EXCEPTION", "|", ";"}) text = removeIgnoringCase(text, word);
     return text;
+}
+
+std::string somenteDigitos(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c >= '0' && c <= '9') out += c;
+    return out;
 }
 
 std::string cepComHifen(const std::string& cep) {

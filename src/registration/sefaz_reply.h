@@ -47,6 +47,9 @@ std::vector<std::string_view> blocosInfCad(std::string_view reply);
 // and ";" removed, without regard to case.
 std::string motivoDoErro(std::string_view reply);
 
+// The digits of a text, in order.
+std::string somenteDigitos(std::string_view text);
+
 // "12345678" -> "12345-678": a hyphen before the sixth character, when there is one.
 std::string cepComHifen(const std::string& cep);
 

@@ -1,42 +1,18 @@
 // The batch command's demo-db and summary subcommands, run as the demo script runs them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cli_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-// Runs the command with its arguments (quoted for the shell) and collects both streams.
-Outcome run(const fs::path& work, const std::string& args) {
-    fs::path err = work / "stderr.txt";
-    std::string cmd = "cd '" + work.string() + "' && '" + NIMBO_CLI_PATH + "' " + args + " 2>'" +
-                      err.string() + "'";
-    Outcome r{-1, {}, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    std::ostringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    return r;
-}
+using nimbo::test::Outcome;
+using nimbo::test::run;
 
 class DemoCommandTest : public ::testing::Test {
   protected:

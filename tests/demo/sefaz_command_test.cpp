@@ -1,44 +1,22 @@
 // The batch command's "sefaz" query on the demo database, against the simulated NF-e
 // gateway.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "data/backend.h"
 #include "data/query.h"
 #include "support/fake_services_instance.h"
 
+#include "cli_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome run(const fs::path& work, const std::string& args) {
-    const fs::path err = work / "stderr.txt";
-    const std::string cmd = "cd '" + work.string() + "' && '" + NIMBO_CLI_PATH + "' " + args +
-                            " 2>'" + err.string() + "'";
-    Outcome r{-1, {}, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    std::ostringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    return r;
-}
+using nimbo::test::Outcome;
+using nimbo::test::run;
 
 class SefazCommandTest : public ::testing::Test {
   protected:
