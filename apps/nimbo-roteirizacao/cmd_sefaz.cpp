@@ -59,9 +59,11 @@ int runSefaz(Context& ctx) {
 
 }  // namespace
 
-NIMBO_COMMAND("sefaz", "--company N --cnpj CNPJ --uf UF",
-              "consulta a inscrição estadual de um cliente na SEFAZ pelo gateway NF-e da empresa "
-              "e mostra o resultado (0, 1 ou -1) e o cadastro encontrado",
-              true, runSefaz);
+Command sefazCommand() {
+    return {"sefaz", "--company N --cnpj CNPJ --uf UF",
+            "consulta a inscrição estadual de um cliente na SEFAZ pelo gateway NF-e da empresa "
+            "e mostra o resultado (0, 1 ou -1) e o cadastro encontrado",
+            true, runSefaz};
+}
 
 }  // namespace nimbo::cli

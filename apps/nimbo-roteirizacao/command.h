@@ -70,6 +70,7 @@ Command demoDbCommand();
 Command exportCommand();
 Command installSchemaCommand();
 Command listsCommand();
+Command sefazCommand();
 Command summaryCommand();
 
 // The routing features the batch command runs with (features.cpp).

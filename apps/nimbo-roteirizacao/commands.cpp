@@ -4,7 +4,8 @@ namespace nimbo::cli {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
-        demoDbCommand(), exportCommand(), installSchemaCommand(), listsCommand(), summaryCommand(),
+        demoDbCommand(), exportCommand(), installSchemaCommand(),
+        listsCommand(),  sefazCommand(),  summaryCommand(),
     };
     return list;
 }

@@ -1,9 +1,18 @@
+#include <iostream>
+
 #include "command.h"
+#include "registration/verificacao_em_lote.h"
 
 namespace nimbo::cli {
 
 routing::RoutingFeatures batchFeatures() {
     routing::RoutingFeatures features;
+    // The customers' registration at SEFAZ before a pending export; the list the window
+    // would show goes to standard error, beside the other messages of the run.
+    features.verificacaoPendentes = [](data::Database& db, data::RowSet& pedidos, Dialogs&,
+                                       Progress& progress) {
+        registration::verificaPedidosSefaz(db, pedidos, progress, std::cerr);
+    };
     // A feature joins with one line here (and one in the library's assembly,
     // src/host/library_features.cpp), for example:
     //   features.verificacaoPendentes = registration::...;

@@ -1,10 +1,15 @@
-// The batch command's "sefaz" query on the demo database, against the simulated NF-e
-// gateway.
+// The registration check through the batch command on the demo database, against the
+// simulated NF-e gateway: the "sefaz" query, and the check an export of pending orders runs
+// first.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
+#include "core/datetime.h"
 #include "data/backend.h"
 #include "data/query.h"
 #include "support/fake_services_instance.h"
@@ -68,6 +73,91 @@ TEST_F(SefazCommandTest, ACompanyWithoutGatewaySettingsGetsMinusOneWithTheReason
     EXPECT_NE(r.out.find("MotivoRetorno: Parametros NFE não configurado para a empresa\n"),
               std::string::npos)
         << r.out;
+}
+
+// The values of one column of a CSV list, as "lists" prints it.
+std::vector<std::string> csvColumn(const std::string& csv, const std::string& column) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n') {
+            rows.back().push_back(std::move(field));
+            field.clear();
+            rows.emplace_back();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    std::vector<std::string> out;
+    const auto& header = rows.front();
+    const auto at = std::find(header.begin(), header.end(), column);
+    if (at == header.end()) return out;
+    const size_t index = static_cast<size_t>(at - header.begin());
+    for (size_t r = 1; r < rows.size(); ++r)
+        if (rows[r].size() > index) out.push_back(rows[r][index]);
+    return out;
+}
+
+TEST_F(SefazCommandTest, ExportingPendingOrdersHoldsTheBlockedCustomerBack) {
+    const std::string period = "--from " + (nimbo::DateTime::now() - 30).toShortDate() + " --to " +
+                               nimbo::DateTime::now().toShortDate();
+    auto list = [&](const char* which) {
+        const Outcome r = run(
+            work_, "--db '" + db_.string() + "' lists --company 3 " + period + " --list " + which);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out;
+    };
+    // The orders of the customer the gateway reports as not enabled.
+    auto ordersOfBlocked = [&](const std::string& csv) {
+        std::vector<std::string> out;
+        const auto orders = csvColumn(csv, "SEQUENCIAL_PEDIDO");
+        const auto customers = csvColumn(csv, "CODIGO_CLIENTE");
+        for (size_t i = 0; i < orders.size() && i < customers.size(); ++i)
+            if (customers[i] == "1001") out.push_back(orders[i]);
+        return out;
+    };
+    const std::vector<std::string> blocked = ordersOfBlocked(list("pendentes"));
+    ASSERT_EQ(blocked.size(), 2u);
+
+    const Outcome exported =
+        run(work_, "--db '" + db_.string() + "' --yes export --company 3 " + period + " --all");
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_NE(exported.err.find("Consulta Cliente Sefaz\n"), std::string::npos) << exported.err;
+    // The check's list: one line per checked order, the order number first.
+    std::istringstream lines(exported.err);
+    std::map<std::string, std::string> lineOf;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        lineOf[line.substr(start, line.find(' ', start) - start)] = line;
+    }
+    for (const std::string& order : blocked) {
+        EXPECT_NE(lineOf[order].find("BLOQUEADO"), std::string::npos) << order << exported.err;
+        EXPECT_NE(lineOf[order].find("SIM"), std::string::npos) << lineOf[order];
+    }
+    const std::vector<std::string> inconsistent = ordersOfBlocked(list("inconsistentes"));
+    for (const std::string& order : blocked)
+        EXPECT_NE(std::find(inconsistent.begin(), inconsistent.end(), order), inconsistent.end())
+            << order;
+    EXPECT_TRUE(ordersOfBlocked(list("enviados")).empty());
+    EXPECT_TRUE(ordersOfBlocked(list("pendentes")).empty());
+    EXPECT_EQ(exported.err.find("edoc-demo"), std::string::npos);
 }
 
 TEST_F(SefazCommandTest, RefusesAWrongCommandLine) {

@@ -1,5 +1,6 @@
 #include "registration/windows/U_ConsultaClienteSefazMultiSelecao.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include "ui/common/U_Erro.h"
@@ -151,6 +152,12 @@ void TF_ConsultaClienteSefazMultiSelecao::B_CopiarClick() {
 
 void TF_ConsultaClienteSefazMultiSelecao::B_ExportarClick() {
     ui::ExportaGridExcel(*cxGridConsulta, dialogs_);
+}
+
+void verificaPedidosSefazNaJanela(data::Database& db, data::RowSet& pedidos, Dialogs& dialogs,
+                                  Progress&) {
+    TF_ConsultaClienteSefazMultiSelecao janela(db, &dialogs, QApplication::activeWindow());
+    janela.gerenciaConsultaClienteSefaz(pedidos);
 }
 
 }  // namespace nimbo::registration

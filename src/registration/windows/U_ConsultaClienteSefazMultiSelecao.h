@@ -67,6 +67,12 @@ class TF_ConsultaClienteSefazMultiSelecao : public ui::TF_Single_Form5 {
     std::exception_ptr falha_;
 };
 
+// The check before a pending export as the routing window runs it: this window, over the
+// active window, for the one action. `progress` (the routing window's panel) is left alone:
+// the window has its own label and bar.
+void verificaPedidosSefazNaJanela(data::Database& db, data::RowSet& pedidos, Dialogs& dialogs,
+                                  Progress& progress);
+
 // Text colour of a result row from its COR: "Green" green, "Red" red, anything else black.
 ui::RowSetModel::TextColour corDoResultado();
 
