@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <numeric>
 
 #include "core/errors.h"
+#include "core/text/collation.h"
 #include "data/query.h"
 
 namespace nimbo::data {
@@ -38,14 +40,19 @@ void RowSet::load(Result result, const std::string& tickColumn) {
                     Value(r[static_cast<size_t>(tickIndex_)].asDouble() == 1 ? 1.0 : 0.0);
         }
     }
-    current_ = 0;
+    forgetAll();
+    sortRows();
     refilter();
+    // A freshly read list stands on the first row the grid shows.
+    current_ = visible_.empty() ? 0 : visible_.front();
     changed();
 }
 
 void RowSet::clear() {
     rows_.clear();
+    forgetAll();
     current_ = 0;
+    sortRows();
     refilter();
     changed();
 }
@@ -68,7 +75,14 @@ const Value& RowSet::value(size_t row, const std::string& column) const {
 
 void RowSet::setValue(size_t row, int column, Value v) {
     rows_.at(row).at(static_cast<size_t>(column)) = std::move(v);
-    if (filter_) refilter();
+    forgetColumn(column);
+    if (column != tickIndex_) {
+        const bool sorted = !sortColumn_.empty() && columnIndex(sortColumn_) == column;
+        const bool filtered =
+            filter_ || (findColumnFilter(columns_[static_cast<size_t>(column)]) != nullptr);
+        if (sorted) sortRows();
+        if (sorted || filtered) refilter();
+    }
     changed();
 }
 
@@ -86,17 +100,171 @@ const Value& RowSet::currentValue(const std::string& column) const {
     return value(current_, column);
 }
 
+int RowSet::visiblePosition(size_t row) const {
+    return row < position_.size() ? position_[row] : -1;
+}
+
 void RowSet::setFilter(Filter filter) {
     filter_ = std::move(filter);
     refilter();
     changed();
 }
 
+RowSet::ColumnFilter* RowSet::findColumnFilter(const std::string& column) {
+    for (ColumnFilter& f : columnFilters_)
+        if (sameName(f.column, column)) return &f;
+    return nullptr;
+}
+
+std::string RowSet::columnFilter(const std::string& column) const {
+    for (const ColumnFilter& f : columnFilters_)
+        if (sameName(f.column, column)) return f.typed;
+    return {};
+}
+
+void RowSet::setColumnFilter(const std::string& column, const std::string& text) {
+    std::string folded = text::foldedText(text);
+    ColumnFilter* f = findColumnFilter(column);
+    if (folded.find_first_not_of(" \t") == std::string::npos) {
+        if (!f) return;
+        columnFilters_.erase(columnFilters_.begin() + (f - columnFilters_.data()));
+        refilter();
+        changed();
+        return;
+    }
+    std::string before;
+    if (f) {
+        before = std::move(f->folded);
+        f->typed = text;
+        f->folded = folded;
+    } else {
+        columnFilters_.push_back({column, text, folded});
+    }
+    if (folded == before) return;  // only the case or the accents of the text changed
+    const int index = columnIndex(column);
+    if (index < 0) return;
+    // Text typed on the end (or anywhere around the old text) can only hide more rows:
+    // only the rows shown now need a look, which keeps each keystroke quick.
+    if (folded.find(before) != std::string::npos)
+        narrow(index, folded);
+    else
+        refilter();
+    changed();
+}
+
+void RowSet::clearColumnFilters() {
+    if (columnFilters_.empty()) return;
+    columnFilters_.clear();
+    refilter();
+    changed();
+}
+
+const CellText* RowSet::cellTextOf(const std::string& column) const {
+    for (const auto& [name, text] : cellTexts_)
+        if (sameName(name, column)) return &text;
+    return nullptr;
+}
+
+void RowSet::setCellText(const std::string& column, CellText text) {
+    bool replaced = false;
+    for (auto& [name, t] : cellTexts_)
+        if (sameName(name, column)) {
+            t = std::move(text);
+            replaced = true;
+        }
+    if (!replaced) cellTexts_.emplace_back(column, std::move(text));
+    const int index = columnIndex(column);
+    if (index < 0) return;
+    forgetColumn(index);
+    if (findColumnFilter(column)) {
+        refilter();
+        changed();
+    }
+}
+
+void RowSet::setSort(const std::string& column, SortOrder order) {
+    if (sameName(column, sortColumn_) && (column.empty() || order == sortOrder_)) return;
+    sortColumn_ = column;
+    sortOrder_ = order;
+    sortRows();
+    refilter();
+    changed();
+}
+
+FoldedColumn& RowSet::folded(int column) {
+    folded_.resize(columns_.size());
+    FoldedColumn& f = folded_[static_cast<size_t>(column)];
+    if (!f.built()) {
+        const CellText* text = cellTextOf(columns_[static_cast<size_t>(column)]);
+        f.build(rows_, column, text ? *text : CellText{});
+    }
+    return f;
+}
+
+void RowSet::forgetColumn(int column) {
+    if (static_cast<size_t>(column) < folded_.size()) folded_[static_cast<size_t>(column)].reset();
+    if (column == sortKeysColumn_) {
+        sortKeys_.reset();
+        sortKeysColumn_ = -1;
+    }
+}
+
+void RowSet::forgetAll() {
+    folded_.clear();
+    sortKeys_.reset();
+    sortKeysColumn_ = -1;
+}
+
+void RowSet::sortRows() {
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), size_t{0});
+    const int column = sortColumn_.empty() ? -1 : columnIndex(sortColumn_);
+    if (column < 0) return;
+    if (sortKeysColumn_ != column || !sortKeys_.built()) {
+        sortKeys_.build(rows_, column);
+        sortKeysColumn_ = column;
+    }
+    const bool descending = sortOrder_ == SortOrder::Descending;
+    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+        const int c = sortKeys_.compare(a, b);
+        if (c != 0) return descending ? c > 0 : c < 0;
+        return a < b;  // equal cells keep the order of reading, in both directions
+    });
+}
+
 void RowSet::refilter() {
+    std::vector<std::pair<const FoldedColumn*, std::string_view>> active;
+    for (const ColumnFilter& f : columnFilters_) {
+        const int index = columnIndex(f.column);
+        if (index >= 0) active.emplace_back(&folded(index), f.folded);
+    }
     visible_.clear();
-    visible_.reserve(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (!filter_ || filter_(*this, i)) visible_.push_back(i);
+    visible_.reserve(order_.size());
+    for (size_t row : order_) {
+        if (filter_ && !filter_(*this, row)) continue;
+        bool shown = true;
+        for (const auto& [column, text] : active)
+            if (!column->contains(row, text)) {
+                shown = false;
+                break;
+            }
+        if (shown) visible_.push_back(row);
+    }
+    viewChanged();
+}
+
+void RowSet::narrow(int column, const std::string& text) {
+    const FoldedColumn& f = folded(column);
+    std::erase_if(visible_, [&](size_t row) { return !f.contains(row, text); });
+    viewChanged();
+}
+
+void RowSet::viewChanged() {
+    position_.assign(rows_.size(), -1);
+    for (size_t i = 0; i < visible_.size(); ++i) position_[visible_[i]] = static_cast<int>(i);
+    ++viewVersion_;
+    if (!visible_.empty() && (current_ >= rows_.size() || position_[current_] < 0))
+        current_ = visible_.front();
 }
 
 bool RowSet::ticked(size_t row) const {
@@ -106,18 +274,21 @@ bool RowSet::ticked(size_t row) const {
 void RowSet::setTicked(size_t row, bool on) {
     if (tickIndex_ < 0) throw Error("Esta lista não tem coluna de seleção.");
     rows_.at(row)[static_cast<size_t>(tickIndex_)] = Value(on ? 1.0 : 0.0);
+    forgetColumn(tickIndex_);
     changed();
 }
 
 void RowSet::tickAllVisible() {
     if (tickIndex_ < 0) return;
     for (size_t i : visible_) rows_[i][static_cast<size_t>(tickIndex_)] = Value(1.0);
+    forgetColumn(tickIndex_);
     changed();
 }
 
 void RowSet::untickAllVisible() {
     if (tickIndex_ < 0) return;
     for (size_t i : visible_) rows_[i][static_cast<size_t>(tickIndex_)] = Value(0.0);
+    forgetColumn(tickIndex_);
     changed();
 }
 
@@ -127,6 +298,7 @@ void RowSet::invertVisible() {
         Value& v = rows_[i][static_cast<size_t>(tickIndex_)];
         v = Value(v.asDouble() == 1 ? 0.0 : 1.0);
     }
+    forgetColumn(tickIndex_);
     changed();
 }
 

@@ -16,7 +16,7 @@ constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 
 ColumnSpec tick() {
-    return {kTickColumn, "", "", kCentre, true, 32};
+    return {kTickColumn, "", "", kCentre, true, 32, false};
 }
 ColumnSpec text(const char* field, const char* caption, int width = 0) {
     return {field, caption, "", kLeft, true, width};

@@ -1,6 +1,7 @@
 #include "ui/common/grid_view.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ui/common/display_format.h"
@@ -9,7 +10,11 @@
 namespace nimbo::ui {
 
 GridView::GridView(RowSetModel* model, QWidget* parent)
-    : QWidget(parent), model_(model), table_(new QTableView(this)), footer_(new QLabel(this)) {
+    : QWidget(parent),
+      model_(model),
+      table_(new QTableView(this)),
+      header_(new FilterHeader(table_)),
+      footer_(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -19,6 +24,7 @@ GridView::GridView(RowSetModel* model, QWidget* parent)
     footer_->setContentsMargins(4, 2, 4, 2);
     footer_->hide();
 
+    table_->setHorizontalHeader(header_);
     table_->setModel(model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -29,21 +35,20 @@ GridView::GridView(RowSetModel* model, QWidget* parent)
     // Fixed row heights keep the view from measuring rows it does not show.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    table_->horizontalHeader()->setHighlightSections(false);
 
-    auto* tick = new TickDelegate(this);
-    auto applyColumns = [this, tick] {
-        for (int c = 0; c < model_->columnCount(); ++c) {
-            table_->setItemDelegateForColumn(c, model_->isTickColumn(c) ? tick : nullptr);
-            const ColumnSpec& spec = model_->column(c);
-            table_->setColumnHidden(c, !spec.visible);
-            if (spec.width > 0) table_->setColumnWidth(c, spec.width);
-        }
-    };
+    connect(header_, &FilterHeader::filterEdited, this, [this](int column, const QString& text) {
+        model_->rowSet().setColumnFilter(model_->column(column).field, text.toStdString());
+    });
+    connect(header_, &QHeaderView::sectionClicked, this, &GridView::sortByColumn);
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, header_,
+            &FilterHeader::placeFilterEdits);
+
+    tick_ = new TickDelegate(this);
     applyColumns();
-    connect(model_, &QAbstractItemModel::modelReset, this, [this, applyColumns] {
+    showRowSetState();
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
+        showRowSetState();
         updateFooter();
     });
 
@@ -53,6 +58,59 @@ GridView::GridView(RowSetModel* model, QWidget* parent)
                 if (current.isValid() && current.row() < model_->rowCount())
                     model_->rowSet().setCurrent(model_->sourceRow(current.row()));
             });
+}
+
+void GridView::applyColumns() {
+    std::vector<bool> filterable;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        table_->setItemDelegateForColumn(c, model_->isTickColumn(c) ? tick_ : nullptr);
+        const ColumnSpec& spec = model_->column(c);
+        table_->setColumnHidden(c, !spec.visible);
+        if (spec.width > 0) table_->setColumnWidth(c, spec.width);
+        filterable.push_back(spec.visible && spec.filterable && !model_->isTickColumn(c));
+    }
+    // The tick column is known once the row set is loaded; it takes no filter cell.
+    if (filterable != filterable_) {
+        filterable_ = filterable;
+        header_->setFilterColumns(filterable_);
+    }
+}
+
+void GridView::sortByColumn(int column) {
+    if (column < 0 || column >= model_->columnCount()) return;
+    data::RowSet& rows = model_->rowSet();
+    const std::string& field = model_->column(column).field;
+    const bool ascendingNow = model_->columnOf(rows.sortColumn()) == column &&
+                              rows.sortOrder() == data::SortOrder::Ascending;
+    rows.setSort(field, ascendingNow ? data::SortOrder::Descending : data::SortOrder::Ascending);
+    // Qt flips the indicator on its own; it must show the row set's order.
+    showRowSetState();
+}
+
+void GridView::showRowSetState() {
+    const data::RowSet& rows = model_->rowSet();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        FilterEdit* edit = header_->filterEdit(c);
+        if (!edit) continue;
+        const QString text = QString::fromStdString(rows.columnFilter(model_->column(c).field));
+        if (edit->text() != text) edit->setText(text);
+    }
+    const int sorted = rows.sortColumn().empty() ? -1 : model_->columnOf(rows.sortColumn());
+    header_->setSortIndicator(sorted, rows.sortOrder() == data::SortOrder::Descending
+                                          ? Qt::DescendingOrder
+                                          : Qt::AscendingOrder);
+    header_->placeFilterEdits();
+    // The current row stays the row set's own, wherever the order put it.
+    if (!rows.visibleRows().empty()) {
+        const int row = model_->modelRow(rows.current());
+        const QModelIndex now = table_->currentIndex();
+        if (row >= 0 && (!now.isValid() || now.row() != row)) {
+            const int column = now.isValid() ? now.column() : 0;
+            table_->selectionModel()->setCurrentIndex(
+                model_->index(row, column),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
 }
 
 void GridView::showRowCountFooter(const std::string& format) {

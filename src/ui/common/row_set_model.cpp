@@ -15,8 +15,15 @@ QString qs(const std::string& s) {
 
 RowSetModel::RowSetModel(data::RowSet& rows, std::vector<ColumnSpec> columns, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), columns_(std::move(columns)) {
+    // Column filters search what the cells show ("1.234,50", "10/03/2024").
+    for (const ColumnSpec& c : columns_) {
+        if (c.field == rows_.tickColumn()) continue;
+        rows_.setCellText(c.field,
+                          [format = c.format](const Value& v) { return formatDisplay(v, format); });
+    }
     resolveColumns();
     shownRows_ = static_cast<int>(rows_.visibleRows().size());
+    shownVersion_ = rows_.viewVersion();
     // The row set may outlive the model (windows destroy their members before their child
     // objects): a dead model ignores the notification.
     QPointer<RowSetModel> self(this);
@@ -65,10 +72,7 @@ size_t RowSetModel::sourceRow(int modelRow) const {
 }
 
 int RowSetModel::modelRow(size_t sourceRow) const {
-    const auto& v = rows_.visibleRows();
-    auto it = std::lower_bound(v.begin(), v.end(), sourceRow);
-    if (it == v.end() || *it != sourceRow) return -1;
-    return static_cast<int>(it - v.begin());
+    return rows_.visiblePosition(sourceRow);
 }
 
 void RowSetModel::setTextColour(TextColour colour) {
@@ -91,16 +95,17 @@ void RowSetModel::refresh() {
     beginResetModel();
     resolveColumns();
     shownRows_ = static_cast<int>(rows_.visibleRows().size());
+    shownVersion_ = rows_.viewVersion();
     updatePending_ = false;
     endResetModel();
 }
 
 void RowSetModel::rowSetChanged() {
-    // A new load or filter changes the rows a view has: tell it at once. Value changes
-    // (ticks, a loop writing a column) come in bursts: one repaint when control returns to
-    // the event loop is enough.
+    // A new load, filter or order changes the rows a view has: tell it at once. Value
+    // changes (ticks, a loop writing a column) come in bursts: one repaint when control
+    // returns to the event loop is enough.
     const bool columnsMoved = resolveColumns();
-    if (columnsMoved || static_cast<int>(rows_.visibleRows().size()) != shownRows_) {
+    if (columnsMoved || rows_.viewVersion() != shownVersion_) {
         refresh();
         return;
     }
@@ -112,7 +117,7 @@ void RowSetModel::rowSetChanged() {
 void RowSetModel::flushChanges() {
     if (!updatePending_) return;
     updatePending_ = false;
-    if (static_cast<int>(rows_.visibleRows().size()) != shownRows_) {
+    if (rows_.viewVersion() != shownVersion_) {
         refresh();
         return;
     }

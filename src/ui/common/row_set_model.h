@@ -18,8 +18,9 @@ struct ColumnSpec {
     std::string caption;  // header text
     std::string format;   // display format: "##,##0.00", "##,##0", "dd/mm/yyyy"; empty: plain
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    bool visible = true;  // hidden columns stay in the model but no view shows them
-    int width = 0;        // pixels; 0 lets the view choose
+    bool visible = true;     // hidden columns stay in the model but no view shows them
+    int width = 0;           // pixels; 0 lets the view choose
+    bool filterable = true;  // a filter cell under the caption (never for the tick column)
 };
 
 class RowSetModel : public QAbstractTableModel {
@@ -75,6 +76,7 @@ class RowSetModel : public QAbstractTableModel {
     int tickColumn_ = -1;          // model column bound to the tick column
     TextColour colour_;
     int shownRows_ = 0;
+    std::uint64_t shownVersion_ = 0;  // the row set's view version the views have
     bool updatePending_ = false;
 };
 
