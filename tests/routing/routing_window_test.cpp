@@ -2,11 +2,14 @@
 // searches, ticks under a filter, cell colours, generation and printing.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTest>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/errors.h"
 #include "core/scripted_dialogs.h"
@@ -393,6 +396,128 @@ TEST_F(RoutingWindowGeneration, ErrorsWithoutMessageEndQuietly) {
     EXPECT_TRUE(w->pnlProgressBar->isHidden());
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(modalBoxes, 0);
+}
+
+TEST_F(RoutingWindowGeneration, GerarDoesNothingOutsideTheOrdersTab) {
+    int checks = 0, ravexSends = 0;
+    routing::registraVerificacaoPendentes([&](routing::RoutingSession&) { ++checks; });
+    routing::routingWindowActions().enviarPedidoRavex = [&](TF_IntegracaoPedidosRoteirizacao&) {
+        ++ravexSends;
+    };
+    dialogs.setDefaultConfirmation(true);
+    for (double layout : {3.0, 4.0}) {
+        SCOPED_TRACE(layout);
+        setLayout(1, layout);
+        w = openWindow();
+        w->edtDataInicial->setDate(QDate(2024, 3, 1));
+        w->edtDataFinal->setDate(QDate(2024, 3, 31));
+        search(w->tabPedidoPendente);
+        w->b_SelecionarTodos->click();
+        w->pgPrincipal->setCurrentWidget(w->tbCargaInicial);
+        w->B_Gerar->click();
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_EQ(checks + ravexSends, 0);
+        EXPECT_TRUE(w->pnlProgressBar->isHidden());
+        EXPECT_EQ(w->session().pedidos().tickedCount(), 6u);  // not searched again either
+    }
+    // Back on "Pedidos" the same click generates.
+    w->pgPrincipal->setCurrentWidget(w->tabPedidos);
+    w->B_Gerar->click();
+    EXPECT_EQ(ravexSends, 1);
+}
+
+// Customers whose names differ in case and accents, and orders of each.
+class RoutingWindowGrids : public RoutingWindowTest {
+  protected:
+    void SetUp() override {
+        RoutingWindowTest::SetUp();
+        fx->addBasics();
+        fx->addCustomer({.codigo = 200, .razaoSocial = "São João Comércio"});
+        fx->addCustomer({.codigo = 300, .razaoSocial = "SAO JOSE ATACADO"});
+        const std::pair<double, double> orders[] = {
+            {1, 100}, {2, 200}, {3, 300}, {4, 200}, {5, 100}};
+        for (auto [pedido, cliente] : orders)
+            fx->addOrder({.sequencial = pedido, .cliente = cliente});
+        w = openWindow();
+        w->edtDataInicial->setDate(QDate(2024, 3, 1));
+        w->edtDataFinal->setDate(QDate(2024, 3, 31));
+        w->B_Localizar->click();
+    }
+    void clickCaption(ui::GridView* grid, const char* field) {
+        QHeaderView* h = grid->header();
+        const int c = grid->model()->columnOf(field);
+        const QPoint at(h->sectionViewportPosition(c) + h->sectionSize(c) / 2,
+                        h->viewport()->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    }
+    std::vector<double> shownOrders() const {
+        std::vector<double> out;
+        const data::RowSet& rows = w->session().pedidos();
+        for (size_t r : rows.visibleRows())
+            out.push_back(rows.value(r, "SEQUENCIAL_PEDIDO").asDouble());
+        return out;
+    }
+
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> w;
+};
+
+TEST_F(RoutingWindowGrids, FilterSortAndTickAsTheUserSeesThemReachTheExportRun) {
+    data::RowSet& pedidos = w->session().pedidos();
+    ASSERT_EQ(pedidos.rowCount(), 5u);
+    pedidos.setTicked(0, true);  // order 1, about to be hidden
+
+    ui::FilterEdit* razao =
+        w->cxGridPendentes->filterEdit(w->Q_PedidosModel->columnOf("RAZAO_SOCIAL"));
+    ASSERT_NE(razao, nullptr);
+    razao->setFocus();
+    QTest::keyClicks(razao, "Sao jo");  // finds "São João" and "SAO JOSE"
+    EXPECT_EQ(pedidos.columnFilter("RAZAO_SOCIAL"), "Sao jo");
+    EXPECT_EQ(shownOrders(), (std::vector<double>{2, 3, 4}));
+    EXPECT_EQ(w->Q_PedidosModel->rowCount(), 3);
+
+    clickCaption(w->cxGridPendentes, "SEQUENCIAL_PEDIDO");
+    clickCaption(w->cxGridPendentes, "SEQUENCIAL_PEDIDO");
+    EXPECT_EQ(shownOrders(), (std::vector<double>{4, 3, 2}));
+    EXPECT_EQ(w->Q_PedidosModel->displayText(0, w->Q_PedidosModel->columnOf("SEQUENCIAL_PEDIDO")),
+              "4");
+
+    w->b_SelecionarTodos->click();
+    std::vector<double> ticked;
+    for (size_t r = 0; r < pedidos.rowCount(); ++r)
+        if (pedidos.ticked(r)) ticked.push_back(pedidos.value(r, "SEQUENCIAL_PEDIDO").asDouble());
+    EXPECT_EQ(ticked, (std::vector<double>{1, 2, 3, 4}));
+
+    // The generic planner's orders file takes the ticked rows the grid shows, in its order.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("nimbo-grade-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    data::executeSql(db(),
+                     "UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 1,"
+                     " CAMINHO_GRAVACAO_ARQUIVO_EXP = :C",
+                     {{"C", folder.string()}});
+    w->session().reopenParametros();
+    dialogs.setDefaultConfirmation(true);
+    w->B_Gerar->click();
+    std::vector<double> inFile;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("PED", 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            inFile.push_back(std::stod(line.substr(15, 15)));
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(inFile, (std::vector<double>{4, 3, 2}));
+
+    // Searched again: the sent orders left; the filter and the order stay as the user left
+    // them, in the row set and on screen.
+    EXPECT_EQ(pedidos.rowCount(), 2u);
+    EXPECT_EQ(razao->text(), "Sao jo");
+    EXPECT_TRUE(shownOrders().empty());
+    razao->selectAll();
+    QTest::keyClick(razao, Qt::Key_Delete);  // the person empties the cell
+    EXPECT_EQ(shownOrders(), (std::vector<double>{5, 1}));
+    EXPECT_EQ(w->cxGridPendentes->header()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 TEST_F(RoutingWindowTest, RavexSendsTheCurrentOrderThroughTheMonitoringWindow) {

@@ -118,6 +118,23 @@ TEST(BaseWindows, EscapeClosesAModelessWindowToo) {
     EXPECT_EQ(w.exits, 1);
 }
 
+TEST(BaseWindows, EscapeInAFilterCellClearsItBeforeItClosesTheWindow) {
+    JanelaTeste w;
+    showAndWait(w);
+    FilterEdit* filtro = w.grid->filterEdit(1);  // column A
+    ASSERT_NE(filtro, nullptr);
+    filtro->setFocus();
+    QTest::keyClicks(filtro, "4");
+    EXPECT_EQ(w.grid->model()->rowCount(), 1);
+    QTest::keyClick(filtro, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(filtro->text(), "");
+    EXPECT_EQ(w.grid->model()->rowCount(), 2);
+    QTest::keyClick(filtro, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.exits, 1);
+}
+
 TEST(BaseWindows, EnterInAnEditMovesOnAndInsertsNothing) {
     JanelaTeste w;
     showAndWait(w);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -208,6 +210,121 @@ TEST(GridView, ClickingTheTickBoxTicksTheRow) {
     // A text cell takes no edits: double-clicking changes nothing.
     QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(m.index(1, 1)).center());
     EXPECT_TRUE(t->viewport()->findChildren<QLineEdit*>().isEmpty());
+}
+
+TEST(GridView, TypingInAFilterCellFiltersTheRowSetByWhatTheCellsShow) {
+    data::RowSet rs = orders(6);  // weights 1.234,50 2.469,00 3.703,50 ...
+    RowSetModel m(rs, orderColumns());
+    GridView g(&m);
+    g.resize(600, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    // No filter cell over the tick column or the hidden one.
+    EXPECT_EQ(g.filterEdit(0), nullptr);
+    EXPECT_EQ(g.filterEdit(4), nullptr);
+    FilterEdit* peso = g.filterEdit(2);
+    ASSERT_NE(peso, nullptr);
+    EXPECT_TRUE(peso->isVisible());
+
+    QTest::keyClicks(peso, "3.7");
+    EXPECT_EQ(rs.columnFilter("PESO"), "3.7");
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.data(m.index(0, 2)).toString(), "3.703,50");
+    QTest::keyClick(peso, Qt::Key_Backspace);
+    QTest::keyClick(peso, Qt::Key_Backspace);
+    EXPECT_EQ(m.rowCount(), 3);  // "3": 1.234,50 3.703,50 4.938,00
+    FilterEdit* emissao = g.filterEdit(3);
+    QTest::keyClicks(emissao, "04/03");
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.sourceRow(0), 3u);
+
+    // A filter set by the program shows in its cell; a cleared one empties it.
+    rs.clearColumnFilters();
+    rs.setColumnFilter("SEQUENCIAL_PEDIDO", "105");
+    EXPECT_EQ(g.filterEdit(1)->text(), "105");
+    EXPECT_EQ(peso->text(), "");
+    EXPECT_EQ(m.rowCount(), 1);
+}
+
+TEST(GridView, FilterCellsStayUnderTheirColumns) {
+    data::RowSet rs = orders(3);
+    RowSetModel m(rs, orderColumns());
+    GridView g(&m);
+    g.resize(300, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QHeaderView* h = g.header();
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int c : {1, 2, 3}) {
+            const QRect cell = g.filterEdit(c)->geometry();
+            EXPECT_EQ(cell.left(), h->viewport()->x() + h->sectionViewportPosition(c));
+            EXPECT_EQ(cell.width(), h->sectionSize(c) - 1);
+            EXPECT_GT(cell.top(), h->viewport()->geometry().top());
+        }
+    };
+    check("shown");
+    g.table()->setColumnWidth(1, 180);
+    check("resized");
+    g.table()->horizontalScrollBar()->setValue(g.table()->horizontalScrollBar()->maximum());
+    check("scrolled");
+    // Captions stay clickable above the filter row.
+    EXPECT_GE(h->height(), h->viewport()->height() + g.filterEdit(1)->height());
+}
+
+TEST(GridView, ClickingACaptionSortsAscendingThenDescendingAndKeepsTheCurrentRow) {
+    data::Result r;
+    r.columns = {"SEQUENCIAL_PEDIDO", "SITUACAO", "PESO", "EMISSAO"};
+    for (double peso : {30.0, 10.0, 20.0})
+        r.rows.push_back({Value(peso / 10), Value("A"), Value(peso), Value()});
+    data::RowSet rs;
+    rs.load(std::move(r), "SELECIONADO");
+    RowSetModel m(rs, orderColumns());
+    GridView g(&m);
+    g.resize(600, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.table()->setCurrentIndex(m.index(0, 1));  // the row of 30,00
+    QHeaderView* h = g.header();
+    auto clickCaption = [&](int column) {
+        const int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(x, h->viewport()->height() / 2));
+    };
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (int row = 0; row < m.rowCount(); ++row)
+            out.push_back(m.data(m.index(row, 2)).toString().toStdString());
+        return out;
+    };
+
+    clickCaption(2);
+    EXPECT_EQ(rs.sortColumn(), "PESO");
+    EXPECT_EQ(rs.sortOrder(), data::SortOrder::Ascending);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"10,00", "20,00", "30,00"}));
+    EXPECT_EQ(h->sortIndicatorSection(), 2);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(g.table()->currentIndex().row(), 2);
+    EXPECT_EQ(rs.current(), 0u);
+
+    clickCaption(2);
+    EXPECT_EQ(rs.sortOrder(), data::SortOrder::Descending);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"30,00", "20,00", "10,00"}));
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(g.table()->currentIndex().row(), 0);
+
+    clickCaption(2);
+    EXPECT_EQ(rs.sortOrder(), data::SortOrder::Ascending);
+    clickCaption(1);
+    EXPECT_EQ(rs.sortColumn(), "SEQUENCIAL_PEDIDO");
+    EXPECT_EQ(rs.sortOrder(), data::SortOrder::Ascending);
+    EXPECT_EQ(h->sortIndicatorSection(), 1);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // Cleared by the program: no indicator.
+    rs.clearSort();
+    EXPECT_EQ(h->sortIndicatorSection(), -1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"30,00", "10,00", "20,00"}));
 }
 
 TEST(GridView, HundredThousandRowsNeedNoPerRowWork) {

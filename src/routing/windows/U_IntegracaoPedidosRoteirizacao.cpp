@@ -384,6 +384,9 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
+    // Only the order lists generate. On "Carga Inicial" the pending list is out of sight
+    // (its own buttons send the master data): the button does nothing there.
+    if (pgPrincipal->currentWidget() != tabPedidos) return;
     try {
         progress_->setPosition(0);
         progress_->setLabel("");
