@@ -41,36 +41,28 @@ class FoldedColumn {
 
 // Order of one column's cells: empty cells (null, or text of blanks only) first, then
 // numbers and dates by value, then texts in Portuguese order. A text column that holds the
-// odd number still sorts every row.
+// odd number still sorts every row. Cells that compare equal keep the order of their rows.
 class SortKeys {
   public:
     void build(const CellRows& rows, int column);
     bool built() const { return built_; }
     void reset();
-    // Negative, zero or positive as the cells of rows a and b compare.
-    int compare(size_t a, size_t b) const;
+    // Every row, ascending or descending by its cell.
+    void order(std::vector<size_t>& rows, bool descending) const;
 
   private:
-    enum class Kind : std::uint8_t { Empty, Number, Text };
+    enum class Kind : std::uint32_t { Empty, Number, Text };
+    // Sorting moves these small keys and never reaches into the rows: `major` is a number's
+    // bits in an order-keeping form, or a text's rank among the column's distinct texts
+    // (they are few: a list repeats its customers, cities and sellers).
     struct Key {
+        std::uint64_t major = 0;
+        std::uint32_t row = 0;  // a list held in memory has far fewer rows
         Kind kind = Kind::Empty;
-        // Numbers: the value. Texts: the first eight folded bytes, big-endian, so most
-        // comparisons end without touching the text.
-        double number = 0;
-        std::uint64_t prefix = 0;
-        size_t folded = 0, foldedLength = 0;
-        size_t original = 0, originalLength = 0;
     };
-    std::string_view folded(const Key& k) const {
-        return {text_.data() + k.folded, k.foldedLength};
-    }
-    std::string_view original(const Key& k) const {
-        return {text_.data() + k.original, k.originalLength};
-    }
 
     bool built_ = false;
-    std::vector<Key> keys_;
-    std::string text_;
+    std::vector<Key> keys_;  // per row
 };
 
 }  // namespace nimbo::data

@@ -216,20 +216,17 @@ void RowSet::forgetAll() {
 }
 
 void RowSet::sortRows() {
-    order_.resize(rows_.size());
-    std::iota(order_.begin(), order_.end(), size_t{0});
     const int column = sortColumn_.empty() ? -1 : columnIndex(sortColumn_);
-    if (column < 0) return;
+    if (column < 0) {
+        order_.resize(rows_.size());
+        std::iota(order_.begin(), order_.end(), size_t{0});
+        return;
+    }
     if (sortKeysColumn_ != column || !sortKeys_.built()) {
         sortKeys_.build(rows_, column);
         sortKeysColumn_ = column;
     }
-    const bool descending = sortOrder_ == SortOrder::Descending;
-    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
-        const int c = sortKeys_.compare(a, b);
-        if (c != 0) return descending ? c > 0 : c < 0;
-        return a < b;  // equal cells keep the order of reading, in both directions
-    });
+    sortKeys_.order(order_, sortOrder_ == SortOrder::Descending);
 }
 
 void RowSet::refilter() {
