@@ -122,7 +122,7 @@ TEST_F(GridExcelExport, BothFormatsKeepCaptionsShownColumnsAndNativeTypes) {
     }
 }
 
-TEST_F(GridExcelExport, OnlyTheRowsTheFilterShows) {
+TEST_F(GridExcelExport, OnlyTheRowsTheFilterShowsInTheGridsOrder) {
     rows.setFilter(
         [](const data::RowSet& r, size_t i) { return r.value(i, "SITUACAO").asString() == "A"; });
     dialogs.queueFileName(path("filtrado.xlsx").string());
@@ -131,6 +131,23 @@ TEST_F(GridExcelExport, OnlyTheRowsTheFilterShows) {
     EXPECT_EQ(at(s, 1, 1).value, "101.0");
     EXPECT_EQ(at(s, 2, 1).value, "103.0");
     EXPECT_EQ(at(s, 3, 1).count(), 0u);
+
+    // What the person typed and clicked: "carne" in the name, weight descending.
+    rows.setFilter({});
+    rows.setColumnFilter("RAZAO_SOCIAL", "CARNE");
+    rows.setSort("PESO", data::SortOrder::Descending);
+    dialogs.queueFileName(path("ordenado.xlsx").string());
+    ExportaGridExcel(grid, dialogs);
+    s = readSheet(path("ordenado.xlsx"));
+    EXPECT_EQ(at(s, 1, 1).value, "103.0");
+    EXPECT_EQ(at(s, 2, 1).count(), 0u);
+    rows.setColumnFilter("RAZAO_SOCIAL", "");
+    dialogs.queueFileName(path("ordenado.xls").string());
+    ExportaGridExcel(grid, dialogs);
+    s = readSheet(path("ordenado.xls"));
+    EXPECT_EQ(at(s, 1, 1).value, "101.0");  // 1.234,50
+    EXPECT_EQ(at(s, 2, 1).value, "103.0");  // 0,25
+    EXPECT_EQ(at(s, 3, 1).value, "102.0");  // no weight: last when descending
 }
 
 TEST_F(GridExcelExport, ExistingFileIsReplacedOnlyWhenTheUserSaysYes) {

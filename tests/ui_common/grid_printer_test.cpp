@@ -54,6 +54,23 @@ TEST_F(GridPrinting, PrintsTheShownRowsAndColumnsOnA4Landscape) {
     EXPECT_EQ(text.find("Bloqueado"), std::string::npos);
 }
 
+TEST_F(GridPrinting, PrintsTheRowsInTheGridsOrder) {
+    rows.setColumnFilter("RAZAO_SOCIAL", "cliente 8");
+    rows.setSort("PESO", data::SortOrder::Descending);
+    RowSetModel model(rows, columns());
+    const QString pdf = dir.filePath("ordem.pdf");
+    GridPrinter(model).print(PrintTarget::Pdf, pdf);
+    const std::string text = pdfText(pdf);
+    size_t last = 0;
+    for (const char* expected : {"Cliente 89", "Cliente 85", "Cliente 80", "Cliente 8 "}) {
+        const size_t at = text.find(expected);
+        ASSERT_NE(at, std::string::npos) << expected << "\n" << text;
+        EXPECT_GT(at, last) << expected;
+        last = at;
+    }
+    EXPECT_EQ(text.find("Cliente 79"), std::string::npos);
+}
+
 TEST_F(GridPrinting, LongListsGoOnOverPagesWithTheCaptionsRepeated) {
     RowSetModel model(rows, columns());
     const QString pdf = dir.filePath("longa.pdf");
