@@ -400,17 +400,14 @@ TEST_F(RoutingWindowGeneration, ErrorsWithoutMessageEndQuietly) {
 
 TEST_F(RoutingWindowGeneration, GerarDoesNothingOutsideTheOrdersTab) {
     int checks = 0, ravexSends = 0;
-    routing::registraVerificacaoPendentes([&](routing::RoutingSession&) { ++checks; });
-    routing::routingWindowActions().enviarPedidoRavex = [&](TF_IntegracaoPedidosRoteirizacao&) {
-        ++ravexSends;
-    };
+    features.routing.verificacaoPendentes = [&](data::Database&, data::RowSet&, Dialogs&,
+                                                Progress&) { ++checks; };
+    features.enviaPedidoMonitoramento = [&](TF_IntegracaoPedidosRoteirizacao&) { ++ravexSends; };
     dialogs.setDefaultConfirmation(true);
     for (double layout : {3.0, 4.0}) {
         SCOPED_TRACE(layout);
         setLayout(1, layout);
-        w = openWindow();
-        w->edtDataInicial->setDate(QDate(2024, 3, 1));
-        w->edtDataFinal->setDate(QDate(2024, 3, 31));
+        reopen();
         search(w->tabPedidoPendente);
         w->b_SelecionarTodos->click();
         w->pgPrincipal->setCurrentWidget(w->tbCargaInicial);

@@ -35,6 +35,18 @@ std::vector<ColumnSpec> orderColumns() {
             {"SITUACAO", "Situação", "", Qt::AlignLeft, false}};
 }
 
+// A grid over a row set, on screen.
+struct ShownGrid {
+    ShownGrid(data::RowSet& rows, QSize size) : model(rows, orderColumns()), grid(&model) {
+        grid.resize(size);
+        grid.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&grid); }
+
+    RowSetModel model;
+    GridView grid;
+};
+
 TEST(DisplayFormat, FormatsNumbersAndDatesTheWayTheGridsShowThem) {
     struct Case {
         Value value;
@@ -192,11 +204,10 @@ TEST(GridView, HidesHiddenColumnsTracksCurrentRowAndCountsRows) {
 
 TEST(GridView, ClickingTheTickBoxTicksTheRow) {
     data::RowSet rs = orders(3);
-    RowSetModel m(rs, orderColumns());
-    GridView g(&m);
-    g.resize(600, 300);
-    g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ShownGrid shown(rs, {600, 300});
+    ASSERT_TRUE(shown.exposed());
+    RowSetModel& m = shown.model;
+    GridView& g = shown.grid;
     QTableView* t = g.table();
     QRect cell = t->visualRect(m.index(1, 0));
     // The check box is drawn at the cell's centre (the column is centred).
@@ -214,11 +225,10 @@ TEST(GridView, ClickingTheTickBoxTicksTheRow) {
 
 TEST(GridView, TypingInAFilterCellFiltersTheRowSetByWhatTheCellsShow) {
     data::RowSet rs = orders(6);  // weights 1.234,50 2.469,00 3.703,50 ...
-    RowSetModel m(rs, orderColumns());
-    GridView g(&m);
-    g.resize(600, 300);
-    g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ShownGrid shown(rs, {600, 300});
+    ASSERT_TRUE(shown.exposed());
+    RowSetModel& m = shown.model;
+    GridView& g = shown.grid;
     // No filter cell over the tick column or the hidden one.
     EXPECT_EQ(g.filterEdit(0), nullptr);
     EXPECT_EQ(g.filterEdit(4), nullptr);
@@ -248,11 +258,9 @@ TEST(GridView, TypingInAFilterCellFiltersTheRowSetByWhatTheCellsShow) {
 
 TEST(GridView, FilterCellsStayUnderTheirColumns) {
     data::RowSet rs = orders(3);
-    RowSetModel m(rs, orderColumns());
-    GridView g(&m);
-    g.resize(300, 200);
-    g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ShownGrid shown(rs, {300, 200});
+    ASSERT_TRUE(shown.exposed());
+    GridView& g = shown.grid;
     QHeaderView* h = g.header();
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -279,11 +287,10 @@ TEST(GridView, ClickingACaptionSortsAscendingThenDescendingAndKeepsTheCurrentRow
         r.rows.push_back({Value(peso / 10), Value("A"), Value(peso), Value()});
     data::RowSet rs;
     rs.load(std::move(r), "SELECIONADO");
-    RowSetModel m(rs, orderColumns());
-    GridView g(&m);
-    g.resize(600, 300);
-    g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ShownGrid shown(rs, {600, 300});
+    ASSERT_TRUE(shown.exposed());
+    RowSetModel& m = shown.model;
+    GridView& g = shown.grid;
     g.table()->setCurrentIndex(m.index(0, 1));  // the row of 30,00
     QHeaderView* h = g.header();
     auto clickCaption = [&](int column) {
@@ -291,7 +298,7 @@ TEST(GridView, ClickingACaptionSortsAscendingThenDescendingAndKeepsTheCurrentRow
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(x, h->viewport()->height() / 2));
     };
-    auto shown = [&] {
+    auto weights = [&] {
         std::vector<std::string> out;
         for (int row = 0; row < m.rowCount(); ++row)
             out.push_back(m.data(m.index(row, 2)).toString().toStdString());
@@ -301,7 +308,7 @@ TEST(GridView, ClickingACaptionSortsAscendingThenDescendingAndKeepsTheCurrentRow
     clickCaption(2);
     EXPECT_EQ(rs.sortColumn(), "PESO");
     EXPECT_EQ(rs.sortOrder(), data::SortOrder::Ascending);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"10,00", "20,00", "30,00"}));
+    EXPECT_EQ(weights(), (std::vector<std::string>{"10,00", "20,00", "30,00"}));
     EXPECT_EQ(h->sortIndicatorSection(), 2);
     EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(g.table()->currentIndex().row(), 2);
@@ -309,7 +316,7 @@ TEST(GridView, ClickingACaptionSortsAscendingThenDescendingAndKeepsTheCurrentRow
 
     clickCaption(2);
     EXPECT_EQ(rs.sortOrder(), data::SortOrder::Descending);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"30,00", "20,00", "10,00"}));
+    EXPECT_EQ(weights(), (std::vector<std::string>{"30,00", "20,00", "10,00"}));
     EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(g.table()->currentIndex().row(), 0);
 
@@ -324,7 +331,7 @@ TEST(GridView, ClickingACaptionSortsAscendingThenDescendingAndKeepsTheCurrentRow
     // Cleared by the program: no indicator.
     rs.clearSort();
     EXPECT_EQ(h->sortIndicatorSection(), -1);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"30,00", "10,00", "20,00"}));
+    EXPECT_EQ(weights(), (std::vector<std::string>{"30,00", "10,00", "20,00"}));
 }
 
 TEST(GridView, HundredThousandRowsNeedNoPerRowWork) {
