@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "registration/verificacao_em_lote.h"
+#include "routing/visilog/visilog_spreadsheets.h"
 
 namespace nimbo::cli {
 
@@ -13,6 +14,8 @@ routing::RoutingFeatures batchFeatures() {
                                        Progress& progress) {
         registration::verificaPedidosSefaz(db, pedidos, progress, std::cerr);
     };
+    features.escritoresVisilog = {visilog::GeraPlanilhaClientesSessao,
+                                  visilog::GeraPlanilhaPedidosSessao};
     // A feature joins with one line here (and one in the library's assembly,
     // src/host/library_features.cpp), for example:
     //   features.verificacaoPendentes = registration::...;

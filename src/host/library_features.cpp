@@ -1,12 +1,15 @@
 #include "host/library_features.h"
 
 #include "registration/windows/U_ConsultaClienteSefazMultiSelecao.h"
+#include "routing/visilog/visilog_spreadsheets.h"
 
 namespace nimbo::host {
 
 routing::RoutingWindowFeatures libraryFeatures() {
     routing::RoutingWindowFeatures features;
     features.routing.verificacaoPendentes = registration::verificaPedidosSefazNaJanela;
+    features.routing.escritoresVisilog = {visilog::GeraPlanilhaClientesSessao,
+                                          visilog::GeraPlanilhaPedidosSessao};
     // A feature joins with one line here (and one in the batch command's assembly,
     // apps/nimbo-roteirizacao/features.cpp), for example:
     //   features.routing.verificacaoPendentes = registration::...;

@@ -40,6 +40,11 @@ std::string pastaExportacao(const RoutingSession& s) {
     return s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString();
 }
 
+// The full path of a file a writer named without its folder.
+std::string caminhoNaPasta(const RoutingSession& s, const std::string& nome) {
+    return (std::filesystem::path(pastaExportacao(s)) / nome).string();
+}
+
 // Ends the run on a rule, after its message.
 [[noreturn]] void interrompe(RoutingSession& s, const char* mensagem) {
     s.dialogs().error(mensagem);
@@ -243,13 +248,13 @@ ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
     if (!clientes.empty()) {
         const auto nome = escritores.clientes(s, clientes);
         if (!nome) return falhou(resultado);
-        resultado.arquivos.push_back(*nome);
+        resultado.arquivos.push_back(caminhoNaPasta(s, *nome));
         for (const auto& c : clientes)
             AtualizaClienteIntegracao(s.db(), numeroDoRegistro(c.FCNPJ), *nome);
     }
     const auto nome = escritores.pedidos(s, pedidos);
     if (!nome) return falhou(resultado);
-    resultado.arquivos.push_back(*nome);
+    resultado.arquivos.push_back(caminhoNaPasta(s, *nome));
     registraPedidos(s, pedidos, *nome, resultado);
     s.dialogs().information(kArquivoGerado);
     return resultado;

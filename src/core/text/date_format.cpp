@@ -80,4 +80,13 @@ std::string dateTimeText(DateTime value) {
     return out;
 }
 
+std::string fileTimeStamp(DateTime value) {
+    std::string stamp;
+    for (char c : dateTimeText(value)) {
+        if (c == '/' || c == ':') continue;
+        stamp.push_back(c == ' ' ? '_' : c);
+    }
+    return stamp;
+}
+
 }  // namespace nimbo::text

@@ -20,5 +20,8 @@ std::string shortDateText(DateTime value);
 // The default date-and-time text: short date, then a blank and the long time format;
 // at midnight the time is left out ("14/12/2026 09:05:03", "14/12/2026").
 std::string dateTimeText(DateTime value);
+// The time stamp of a dated file name: dateTimeText without its "/" and ":", blanks as "_"
+// ("14122026_090503" under Brazilian settings).
+std::string fileTimeStamp(DateTime value);
 
 }  // namespace nimbo::text

@@ -17,12 +17,7 @@ const char* const kCaminhoExportacaoNaoConfigurado =
 namespace {
 
 std::string stemOf(ArquivoRoteirizador tipo, DateTime servidor) {
-    std::string stamp;
-    for (char c : text::dateTimeText(servidor)) {
-        if (c == '/' || c == ':') continue;
-        stamp.push_back(c == ' ' ? '_' : c);
-    }
-    return (tipo == ArquivoRoteirizador::Pedidos ? "PED" : "CLI") + stamp;
+    return (tipo == ArquivoRoteirizador::Pedidos ? "PED" : "CLI") + text::fileTimeStamp(servidor);
 }
 
 }  // namespace

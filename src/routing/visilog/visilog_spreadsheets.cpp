@@ -1,0 +1,193 @@
+#include "routing/visilog/visilog_spreadsheets.h"
+
+#include <filesystem>
+#include <system_error>
+#include <variant>
+
+#include "core/errors.h"
+#include "core/text/date_format.h"
+#include "core/text/fixed_width.h"
+#include "data/shared_routines.h"
+#include "office/spreadsheet_writer.h"
+#include "routing/remittance/generic_planner_writer.h"
+#include "routing/remittance/remittance_output.h"
+#include "routing/routing_session.h"
+
+namespace nimbo::visilog {
+namespace {
+
+using routing::TClienteRastreador;
+using routing::TPedidoRastreador;
+
+// One column: its title, its width in characters and the record's field it shows. Texts
+// become text cells (an empty text leaves the cell empty, as the spreadsheet application
+// does when given one), numbers number cells, the date a date cell (empty when there is
+// none).
+template <typename Registro>
+struct Coluna {
+    const char* titulo;
+    int largura;
+    std::variant<std::string Registro::*, double Registro::*, DateTime Registro::*> campo;
+};
+
+using P = TPedidoRastreador;
+const Coluna<P> kColunasPedidos[] = {
+    {"Documento", 12, &P::FDocumento},
+    {"CNPJ Cliente", 15, &P::FCNPJCliente},
+    {"Nome", 7, &P::FNome},
+    {"Dt. Registro", 15, &P::FDTRegistro},
+    {"Dt Prevista de Operacao", 26, &P::FDTPrevistaOperacao},
+    {"Peso", 7, &P::FPeso},
+    {"Volume", 9, &P::FVolume},
+    {"Valor", 8, &P::FValor},
+    {"Tempo Servico", 16, &P::FTempoServico},
+    {"Inicio Janela", 16, &P::FInicioJanela},
+    {"Fim Janela", 13, &P::FFimJanela},
+    {"Endereco", 11, &P::FEndereco},
+    {"Numero", 9, &P::FNumero},
+    {"Bairro", 9, &P::FBairro},
+    {"Cidade", 9, &P::FCidade},
+    {"Estado (UF)", 14, &P::FEstadoUF},
+    {"CEP", 6, &P::FCEP},
+    {"Complemento", 14, &P::FComplemento},
+    {"Referencia", 13, &P::FReferencia},
+    {"Longitude", 12, &P::FLongitude},
+    {"Latitude", 11, &P::FLatitude},
+    {"Obs.", 7, &P::FObs},
+    {"Tipo Trans (D,I)", 19, &P::FTipoTrans},
+    {"Tipo Operacao", 16, &P::FTipoOperacao},
+};
+
+using C = TClienteRastreador;
+const Coluna<C> kColunasClientes[] = {
+    {"ID_Entrada", 13, &C::FIDEntrada},
+    {"CNPJ", 7, &C::FCNPJ},
+    {"Nome", 7, &C::FNome},
+    {"Endereco", 11, &C::FEndereco},
+    {"Numero", 9, &C::FNumero},
+    {"Referencia", 13, &C::FReferencia},
+    {"Bairro", 9, &C::FBairro},
+    {"Cidade", 9, &C::FCidade},
+    {"Estado (UF)", 14, &C::FEstadoUF},
+    {"CEP", 6, &C::FCEP},
+    {"Interface", 12, &C::FInterface},
+    {"Complemento", 14, &C::FComplemento},
+    {"Latitude", 11, &C::FLatitude},
+    {"Longitude", 12, &C::FLongitude},
+    {"Tipo Transp (D,I)", 20, &C::FTipoTransp},
+    {"Dt. Registro", 15, &C::FDTRegistro},
+    {"Inicio Janela", 16, &C::FInicioJanela},
+    {"Fim Janela", 13, &C::FFimJanela},
+    {"Tempo Servico", 16, &C::FTempoServico},
+    {"Cod. Setor", 13, &C::FCodSetor},
+    {"Descr. Setor", 15, &C::FDescSetor},
+    {"Cod. SubSetor", 16, &C::FCodSubSetor},
+    {"Descr. SubSetor", 18, &C::FDescSubSetor},
+    {"Cod Regiao", 13, &C::FCodRegiao},
+    {"Descr. Regiao", 16, &C::FDescRegiao},
+    {"Obs.", 7, &C::FObs},
+    {"Endere. Transp", 17, &C::FEndereTransp},
+    {"Num. Transp", 14, &C::FNumTransp},
+    {"CEP Transp", 13, &C::FCepTransp},
+    {"Bairro Transp", 16, &C::FBairroTransp},
+    {"Cidade Transp", 16, &C::FCidadeTransp},
+    {"Estado (UF) Transp", 21, &C::FEstadoUFTransp},
+    {"Complemento Transp", 21, &C::FComplemTransp},
+    {"Nome Transp", 14, &C::FNomeTransp},
+    {"Latitude Transp", 18, &C::FLatitudeTransp},
+    {"Longitude Transp", 19, &C::FLongitudeTransp},
+};
+
+template <typename Registro>
+void escreveCelula(office::SpreadsheetWriter& w, int linha, int coluna, const Registro& r,
+                   const Coluna<Registro>& c) {
+    if (auto texto = std::get_if<std::string Registro::*>(&c.campo)) {
+        if (!(r.**texto).empty()) w.writeText(linha, coluna, r.**texto);
+    } else if (auto numero = std::get_if<double Registro::*>(&c.campo)) {
+        w.writeNumber(linha, coluna, r.**numero);
+    } else if (auto data = std::get_if<DateTime Registro::*>(&c.campo)) {
+        if ((r.**data).serial() != 0) w.writeDate(linha, coluna, r.**data, kFormatoData);
+    }
+}
+
+template <typename Registro, size_t N>
+std::optional<std::string> geraPlanilha(const DestinoPlanilha& d, const char* prefixo,
+                                        const char* folha, const char* conteudo,
+                                        const Coluna<Registro> (&colunas)[N],
+                                        const std::vector<Registro>& registros) {
+    if (text::trimText(d.pasta).empty()) {
+        d.dialogs.error(remittance::kCaminhoExportacaoNaoConfigurado);
+        d.progress.hide();
+        return std::nullopt;
+    }
+    std::filesystem::path caminho;
+    std::string nome;
+    try {
+        d.progress.setLabel("...");
+        d.progress.setMaximum(static_cast<int>(registros.size()));
+        d.progress.repaint();
+        nome = prefixo + text::fileTimeStamp(data::DataHoraServidor(d.db)) + ".xls";
+        d.progress.setLabel("Gerando Arquivo " + nome + "...");
+        caminho = std::filesystem::path(d.pasta) / nome;
+        std::error_code ec;
+        if (std::filesystem::exists(caminho, ec) && !d.dialogs.confirm(kSobrescrever))
+            return std::nullopt;
+
+        auto planilha =
+            office::createSpreadsheetWriter(office::SpreadsheetFormat::Xls, caminho.string());
+        planilha->setSheetName(folha);
+        for (size_t c = 0; c < N; ++c) {
+            planilha->setColumnWidth(static_cast<int>(c), colunas[c].largura);
+            planilha->writeText(0, static_cast<int>(c), colunas[c].titulo);
+        }
+        for (size_t i = 0; i < registros.size(); ++i) {
+            d.progress.setPosition(static_cast<int>(i));
+            for (size_t c = 0; c < N; ++c)
+                escreveCelula(*planilha, static_cast<int>(i + 1), static_cast<int>(c), registros[i],
+                              colunas[c]);
+            d.progress.repaint();
+        }
+        // Like the spreadsheet application's SaveAs, into a folder that must be reachable;
+        // a missing folder is created, as for the other planners' files.
+        try {
+            std::filesystem::create_directories(d.pasta);
+            planilha->save();
+        } catch (const std::exception&) {
+            d.dialogs.warning(kErroSalvar + caminho.string());
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) {
+        d.dialogs.error(remittance::remittanceErrorMessage(conteudo, e.what()));
+        return std::nullopt;
+    }
+    return nome;
+}
+
+DestinoPlanilha destinoDaSessao(routing::RoutingSession& s) {
+    return {s.db(), s.dialogs(), s.progress(),
+            s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString()};
+}
+
+}  // namespace
+
+std::optional<std::string> GeraPlanilhaPedidos(const DestinoPlanilha& destino,
+                                               const std::vector<TPedidoRastreador>& r) {
+    return geraPlanilha(destino, "PED", kFolhaPedidos, "pedidos", kColunasPedidos, r);
+}
+
+std::optional<std::string> GeraPlanilhaClientes(const DestinoPlanilha& destino,
+                                                const std::vector<TClienteRastreador>& r) {
+    return geraPlanilha(destino, "CLI", kFolhaClientes, "clientes", kColunasClientes, r);
+}
+
+std::optional<std::string> GeraPlanilhaPedidosSessao(routing::RoutingSession& s,
+                                                     const std::vector<TPedidoRastreador>& r) {
+    return GeraPlanilhaPedidos(destinoDaSessao(s), r);
+}
+
+std::optional<std::string> GeraPlanilhaClientesSessao(routing::RoutingSession& s,
+                                                      const std::vector<TClienteRastreador>& r) {
+    return GeraPlanilhaClientes(destinoDaSessao(s), r);
+}
+
+}  // namespace nimbo::visilog

@@ -1,0 +1,171 @@
+// "Gerar" for a Visilog company with the real spreadsheets: which customers go out and how,
+// what the spreadsheets hold, what is recorded; and two sessions exporting at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/text/date_format.h"
+#include "data/query.h"
+#include "data/shared_routines.h"
+#include "export_run_fixture.h"
+#include "routing/visilog/visilog_spreadsheets.h"
+#include "workbook_reader.h"
+
+namespace nimbo::test {
+namespace {
+
+using routing::OrderTab;
+using Situacao = routing::ResultadoExportacao::Situacao;
+namespace fs = std::filesystem;
+
+routing::RoutingFeatures planilhasVisilog() {
+    routing::RoutingFeatures features;
+    features.escritoresVisilog = {visilog::GeraPlanilhaClientesSessao,
+                                  visilog::GeraPlanilhaPedidosSessao};
+    return features;
+}
+
+class VisilogExport : public ExportRunTest {
+  protected:
+    void SetUp() override {
+        ExportRunTest::SetUp();
+        if (IsSkipped()) return;
+        assemble(planilhasVisilog());
+        setLayout(2.0);
+    }
+    void addKnownCustomer(double codigo, const char* situacao, double id) {
+        fx->addCustomer(
+            {.codigo = codigo, .razaoSocial = "CLIENTE " + std::to_string(int(codigo))});
+        exec(
+            "INSERT INTO NIMBO_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE,"
+            " SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID, :C, :S, 'ANTIGO.xls')",
+            {{"ID", id}, {"C", codigo}, {"S", std::string(situacao)}});
+    }
+    std::vector<std::string> customerRows() {
+        data::Query q(database(),
+                      "SELECT CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO"
+                      " FROM NIMBO_VEN.CLIENTE_INTEGRACAO ORDER BY CODIGO_CLIENTE");
+        q.open();
+        std::vector<std::string> rows;
+        for (; !q.eof(); q.next())
+            rows.push_back(q.field(0).asString() + "|" + q.field(1).asString() + "|" +
+                           q.field(2).asString());
+        return rows;
+    }
+    // Column `col` of the data rows of a workbook, as text.
+    static std::vector<std::string> column(const fs::path& file, int col) {
+        const auto book = office::testing::readWorkbook("xls", file);
+        EXPECT_TRUE(book.log.empty());
+        std::vector<std::string> out;
+        for (int row = 1; book.cells.count({row, 0}); ++row) {
+            const auto cell = book.cells.find({row, col});
+            out.push_back(cell == book.cells.end() ? "" : cell->second.value);
+        }
+        return out;
+    }
+};
+
+TEST_P(VisilogExport, NewCustomersGoAsIChangedAsAAndSentOnesNotAtAll) {
+    addKnownCustomer(300, "E", 90);                       // sent and unchanged
+    addKnownCustomer(400, "P", 91);                       // changed since it was sent
+    fx->addOrder({.sequencial = 1});                      // customer 100, never sent
+    fx->addOrder({.sequencial = 2, .entrega = Value()});  // customer 100 again, no delivery date
+    fx->addOrder({.sequencial = 3, .cliente = 300});
+    fx->addOrder({.sequencial = 4, .cliente = 400});
+    openAndTick(OrderTab::Pendentes, {1, 2, 3, 4});
+
+    const routing::ResultadoExportacao r = routing::gerarPendentes(*session_);
+
+    ASSERT_EQ(r.situacao, Situacao::Concluida);
+    ASSERT_EQ(r.arquivos.size(), 2u);
+    const fs::path clientes = r.arquivos[0], pedidos = r.arquivos[1];
+    EXPECT_EQ(clientes.parent_path(), folder_);
+    EXPECT_TRUE(clientes.filename().string().starts_with("CLI"));
+    EXPECT_TRUE(pedidos.filename().string().starts_with("PED"));
+
+    EXPECT_EQ(column(clientes, 1), (std::vector<std::string>{"100", "400"}));
+    EXPECT_EQ(column(clientes, 0), (std::vector<std::string>{"I", "A"}));
+    EXPECT_EQ(column(pedidos, 0), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(column(pedidos, 1), (std::vector<std::string>{"100", "100", "300", "400"}));
+    const auto entregas = column(pedidos, 4);
+    EXPECT_DOUBLE_EQ(std::stod(entregas[0]), dia(12).serial());
+    EXPECT_EQ(entregas[1], "");
+
+    const std::string cli = clientes.filename().string(), ped = pedidos.filename().string();
+    EXPECT_EQ(customerRows(),
+              (std::vector<std::string>{"100|E|" + cli, "300|E|ANTIGO.xls", "400|E|" + cli}));
+    EXPECT_EQ(statusRows(), (std::vector<std::string>{"1|L|E|" + ped, "2|L|E|" + ped,
+                                                      "3|L|E|" + ped, "4|L|E|" + ped}));
+}
+
+TEST_P(VisilogExport, DeclinedOverwriteRecordsNothing) {
+    fx->addOrder({.sequencial = 1});
+    openAndTick(OrderTab::Pendentes, {1});
+    // Every name the run could take in the next seconds is taken already.
+    fs::create_directories(folder_);
+    const DateTime now = data::DataHoraServidor(database());
+    for (int s = 0; s < 5; ++s)
+        std::ofstream(folder_ / ("CLI" + text::fileTimeStamp(now + s / 86400.0) + ".xls")) << "X";
+    dialogs_.setDefaultConfirmation(true);
+    dialogs_.queueConfirmation(true);   // "Confirma a geração ..."
+    dialogs_.queueConfirmation(false);  // "O Arquivo informado já existe ..."
+
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Falhou);
+    EXPECT_TRUE(customerRows().empty());
+    EXPECT_TRUE(statusRows().empty());
+}
+
+// The window and a batch run export the same new customer's orders at the same moment:
+// both finish, and each order and the customer keep one integration row.
+TEST_P(VisilogExport, TwoSessionsExportingTheSameOrdersAtOnceBothSucceed) {
+    fx->addOrder({.sequencial = 1});
+    fx->addOrder({.sequencial = 2});
+    auto otherDb = testDatabase().openDatabase();
+    ScriptedDialogs otherDialogs;
+    otherDialogs.setDefaultConfirmation(true);
+    NullProgress otherProgress;
+    routing::RoutingSession other(*otherDb, otherDialogs, otherProgress, planilhasVisilog());
+    other.selectCompany(1);
+    other.setPeriod(dia(1), dia(31));
+    for (routing::RoutingSession* s : {session_.get(), &other}) {
+        s->setActiveTab(OrderTab::Pendentes);
+        s->openList(OrderTab::Pendentes);
+        for (size_t row = 0; row < s->pedidos().rowCount(); ++row)
+            s->pedidos().setTicked(row, true);
+    }
+
+    Situacao first{}, second{};
+    std::exception_ptr failure;
+    std::thread batch([&] {
+        try {
+            second = routing::gerarPendentes(other).situacao;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    first = routing::gerarPendentes(*session_).situacao;
+    batch.join();
+
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            FAIL() << "the other session failed: " << e.what();
+        }
+    }
+    EXPECT_EQ(first, Situacao::Concluida);
+    EXPECT_EQ(second, Situacao::Concluida);
+    EXPECT_EQ(dialogs_.texts(ScriptedDialogs::Kind::Error), std::vector<std::string>{});
+    EXPECT_EQ(otherDialogs.texts(ScriptedDialogs::Kind::Error), std::vector<std::string>{});
+    const auto customers = customerRows();
+    ASSERT_EQ(customers.size(), 1u);
+    EXPECT_TRUE(customers[0].starts_with("100|E|CLI")) << customers[0];
+    EXPECT_EQ(statusRows().size(), 2u);
+}
+
+NIMBO_INSTANTIATE_BOTH_BACKENDS(VisilogExport);
+
+}  // namespace
+}  // namespace nimbo::test
