@@ -131,6 +131,11 @@ void TwinControl::clearLog() {
     log_.clear();
 }
 
+void TwinControl::setBodyFilter(std::function<std::string(const std::string&)> filter) {
+    std::lock_guard lock(mutex_);
+    bodyFilter_ = std::move(filter);
+}
+
 void TwinControl::record(const httplib::Request& req) {
     LoggedRequest r;
     r.method = req.method;
@@ -145,7 +150,12 @@ void TwinControl::record(const httplib::Request& req) {
         r.user = credentials->first;
         r.password = !credentials->second.empty();
     }
-    r.body = req.body;
+    std::function<std::string(const std::string&)> filter;
+    {
+        std::lock_guard lock(mutex_);
+        filter = bodyFilter_;
+    }
+    r.body = filter ? filter(req.body) : req.body;
     std::lock_guard lock(mutex_);
     log_.push_back(std::move(r));
 }

@@ -73,6 +73,10 @@ class TwinControl {
     size_t requestCount() const;
     void clearLog();
 
+    // What the log keeps of a request's body: a twin whose requests carry a secret in the
+    // body (a sign-in text) masks it here. By default the body as received.
+    void setBodyFilter(std::function<std::string(const std::string&)> filter);
+
     // Sleeps as Slow does; false when the server is stopping.
     bool wait(std::chrono::milliseconds duration) const { return wait_(duration); }
 
@@ -86,6 +90,7 @@ class TwinControl {
     mutable std::mutex mutex_;
     Scenario scenario_;
     std::vector<LoggedRequest> log_;
+    std::function<std::string(const std::string&)> bodyFilter_;
 };
 
 }  // namespace nimbo::fake

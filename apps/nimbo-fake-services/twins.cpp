@@ -5,10 +5,12 @@
 namespace nimbo::fake {
 
 std::unique_ptr<Twin> makeNfeGatewayTwin();
+std::unique_ptr<Twin> makeVisilogTwin();
 
 namespace {
 const TwinFactory kTwins[] = {
     makeNfeGatewayTwin,
+    makeVisilogTwin,
 };
 }  // namespace
 
