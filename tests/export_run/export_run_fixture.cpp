@@ -67,6 +67,26 @@ data::RowSet& ExportRunTest::openAndTick(routing::OrderTab tab,
     return rows;
 }
 
+std::vector<std::string> ExportRunTest::customerRows() {
+    data::Query q(database(),
+                  "SELECT CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO"
+                  " FROM NIMBO_VEN.CLIENTE_INTEGRACAO ORDER BY CODIGO_CLIENTE");
+    q.open();
+    std::vector<std::string> rows;
+    for (; !q.eof(); q.next())
+        rows.push_back(q.field(0).asString() + "|" + q.field(1).asString() + "|" +
+                       q.field(2).asString());
+    return rows;
+}
+
+void ExportRunTest::addKnownCustomer(double codigo, const char* situacao, double id) {
+    fx->addCustomer({.codigo = codigo, .razaoSocial = "CLIENTE " + std::to_string(int(codigo))});
+    exec(
+        "INSERT INTO NIMBO_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE,"
+        " SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID, :C, :S, 'ANTIGO.xls')",
+        {{"ID", id}, {"C", codigo}, {"S", std::string(situacao)}});
+}
+
 void ExportRunTest::markSent(double sequencialPedido, const std::string& nomeArquivo) {
     exec(
         "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO,"

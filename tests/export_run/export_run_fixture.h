@@ -30,6 +30,11 @@ class ExportRunTest : public BothBackends {
     void markSent(double sequencialPedido, const std::string& nomeArquivo);
     // "SEQUENCIAL_PEDIDO|SITUACAO_PEDIDO|SITUACAO_INTEGRACAO|NOME_ARQUIVO" by order.
     std::vector<std::string> statusRows();
+    // "CODIGO_CLIENTE|SITUACAO_INTEGRACAO|NOME_ARQUIVO" of every customer's integration row.
+    std::vector<std::string> customerRows();
+    // A customer whose integration row an earlier run left with `situacao` ("E" sent, "P"
+    // changed since), in 'ANTIGO.xls'.
+    void addKnownCustomer(double codigo, const char* situacao, double id);
     // The orders of scratch key 1, ascending.
     std::vector<double> scratchOrders();
     std::vector<std::string> filesInFolder() const;

@@ -225,25 +225,6 @@ class ExportRunVisilog : public ExportRunTest {
             }};
         assemble(std::move(features));
     }
-    std::vector<std::string> customerRows() {
-        data::Query q(database(),
-                      "SELECT CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO"
-                      " FROM NIMBO_VEN.CLIENTE_INTEGRACAO ORDER BY CODIGO_CLIENTE");
-        q.open();
-        std::vector<std::string> rows;
-        for (; !q.eof(); q.next())
-            rows.push_back(q.field(0).asString() + "|" + q.field(1).asString() + "|" +
-                           q.field(2).asString());
-        return rows;
-    }
-    void addKnownCustomer(double codigo, const char* situacao, double id) {
-        fx->addCustomer(
-            {.codigo = codigo, .razaoSocial = "CLIENTE " + std::to_string(int(codigo))});
-        exec(
-            "INSERT INTO NIMBO_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE,"
-            " SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID, :C, :S, 'ANTIGO.xls')",
-            {{"ID", id}, {"C", codigo}, {"S", std::string(situacao)}});
-    }
     std::vector<std::string> clientes, pedidos;
 };
 

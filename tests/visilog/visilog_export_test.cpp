@@ -35,25 +35,6 @@ class VisilogExport : public ExportRunTest {
         assemble(planilhasVisilog());
         setLayout(2.0);
     }
-    void addKnownCustomer(double codigo, const char* situacao, double id) {
-        fx->addCustomer(
-            {.codigo = codigo, .razaoSocial = "CLIENTE " + std::to_string(int(codigo))});
-        exec(
-            "INSERT INTO NIMBO_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE,"
-            " SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID, :C, :S, 'ANTIGO.xls')",
-            {{"ID", id}, {"C", codigo}, {"S", std::string(situacao)}});
-    }
-    std::vector<std::string> customerRows() {
-        data::Query q(database(),
-                      "SELECT CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO"
-                      " FROM NIMBO_VEN.CLIENTE_INTEGRACAO ORDER BY CODIGO_CLIENTE");
-        q.open();
-        std::vector<std::string> rows;
-        for (; !q.eof(); q.next())
-            rows.push_back(q.field(0).asString() + "|" + q.field(1).asString() + "|" +
-                           q.field(2).asString());
-        return rows;
-    }
     // Column `col` of the data rows of a workbook, as text.
     static std::vector<std::string> column(const fs::path& file, int col) {
         const auto book = office::testing::readWorkbook("xls", file);

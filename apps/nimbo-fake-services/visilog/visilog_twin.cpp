@@ -28,6 +28,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -53,43 +54,35 @@ constexpr const char* kSoap = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr const char* kXmlType = "text/xml; charset=utf-8";
 constexpr const char* kJsonType = "application/json";
 
-std::string escapeXml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+// An envelope whose body holds one element, built with pugixml so texts are escaped.
+void envelope(httplib::Response& res, const std::function<void(pugi::xml_node)>& corpo) {
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "utf-8";
+    pugi::xml_node env = doc.append_child("soap:Envelope");
+    env.append_attribute("xmlns:soap") = kSoap;
+    corpo(env.append_child("soap:Body"));
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw);
+    res.set_content(out.str(), kXmlType);
 }
 
 void respostaSoap(httplib::Response& res, const std::string& resultado) {
-    res.set_content(std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                "<soap:Envelope xmlns:soap=\"") +
-                        kSoap + "\"><soap:Body><getRotasPerResponse xmlns=\"" + kNamespace +
-                        "\"><getRotasPerResult>" + escapeXml(resultado) +
-                        "</getRotasPerResult></getRotasPerResponse></soap:Body></soap:Envelope>",
-                    kXmlType);
+    envelope(res, [&](pugi::xml_node body) {
+        pugi::xml_node resposta = body.append_child("getRotasPerResponse");
+        resposta.append_attribute("xmlns") = kNamespace;
+        resposta.append_child("getRotasPerResult").text().set(resultado.c_str());
+    });
 }
 
 void falhaSoap(httplib::Response& res, const std::string& codigo, const std::string& texto) {
+    envelope(res, [&](pugi::xml_node body) {
+        pugi::xml_node falha = body.append_child("soap:Fault");
+        falha.append_child("faultcode").text().set(("soap:" + codigo).c_str());
+        falha.append_child("faultstring").text().set(texto.c_str());
+    });
     res.status = 500;
-    res.set_content(std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                "<soap:Envelope xmlns:soap=\"") +
-                        kSoap + "\"><soap:Body><soap:Fault><faultcode>soap:" + codigo +
-                        "</faultcode><faultstring>" + escapeXml(texto) +
-                        "</faultstring></soap:Fault></soap:Body></soap:Envelope>",
-                    kXmlType);
 }
 
 std::string localName(const char* name) {
