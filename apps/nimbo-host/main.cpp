@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "data/backend.h"
 #include "data/database.h"
+#include "data/transaction.h"
 #include "host_options.h"
 #include "library_loader.h"
 #include "session_parameters.h"
@@ -38,15 +39,9 @@ std::unique_ptr<data::Database> openDatabase(const HostOptions& o) {
 // rolled back, so no other session ever sees them, whether or not the library took them.
 void handOverConnection(data::Database& db, const RoutingLibrary& library, const HostOptions& o) {
     data::ParameterList parameters = sessionParameters(db, o.language, o.company);
-    db.startTransaction();
-    try {
-        storeSessionParameters(db, parameters);
-        library.DBSync(nullptr, db.backend().handle(), nullptr);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (db.inTransaction()) db.rollback();
+    data::Transaction handOver(db);  // never committed
+    storeSessionParameters(db, parameters);
+    library.DBSync(nullptr, db.backend().handle(), nullptr);
 }
 
 bool anyWindowVisible() {

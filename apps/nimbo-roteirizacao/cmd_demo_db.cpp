@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "command.h"
+#include "core/clock.h"
 #include "core/errors.h"
 #include "demo_data.h"
 
@@ -34,7 +35,7 @@ int runDemoDb(Context& ctx) {
         demo::DemoOptions options;
         options.orders = orders;
         options.exportRoot = (folder / "remessas").string();
-        options.today = DateTime::now();
+        options.today = systemClock().now();
         demo::DemoResult r = demo::generateDemoData(db, options);
         std::cerr << "Banco de demonstração criado: " << r.companies << " empresas, " << r.customers
                   << " clientes, " << r.products << " produtos, " << r.vehicles << " veículos, "

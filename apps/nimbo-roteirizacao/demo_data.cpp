@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/transaction.h"
 #include "demo_data_catalog.h"
 #include "demo_data_writer.h"
 
@@ -31,20 +32,15 @@ std::string exportFolder(const DemoOptions& options, int company) {
 DemoResult generateDemoData(data::Database& db, const DemoOptions& options) {
     // The seed is fixed on purpose: every run gives the same database.
     DemoContext ctx{db, options, DemoRandom(0x4E494D424F2D5254ULL), {}, {}, {}, {}, {}};
-    db.startTransaction();
-    try {
-        writeCompanies(ctx);
-        writeServiceSettings(ctx);
-        writeGeography(ctx);
-        writeProducts(ctx);
-        writeFleet(ctx);
-        writeCustomers(ctx);
-        writeOrders(ctx);
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    data::Transaction t(db);
+    writeCompanies(ctx);
+    writeServiceSettings(ctx);
+    writeGeography(ctx);
+    writeProducts(ctx);
+    writeFleet(ctx);
+    writeCustomers(ctx);
+    writeOrders(ctx);
+    t.commit();
     return ctx.result;
 }
 

@@ -20,6 +20,7 @@
 #include "data/database.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
+#include "data/transaction.h"
 #include "routing/export_run.h"
 #include "routing/remittance/U_ExportacaoPathFindClientes.h"
 #include "routing/remittance/U_ExportacaoPathFindPedidos.h"
@@ -58,7 +59,7 @@ struct Bench {
     Bench() {
         fs::remove_all(root);
         db.adoptOwn(data::openSqliteFolder((root / "db").string(), true));
-        db.startTransaction();
+        data::Transaction fill(db);
         data::executeSql(
             db,
             "INSERT INTO NIMBO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
@@ -122,7 +123,7 @@ struct Bench {
                      {"Q", 1 + (o + i) % 9}});
         }
         for (int o = 1; o <= kOrders; ++o) data::GravaClausulaIn(db, 1, static_cast<double>(o));
-        db.commit();
+        fill.commit();
     }
     ~Bench() { fs::remove_all(root); }
 

@@ -9,6 +9,7 @@
 #include "data/backend.h"
 #include "data/query.h"
 #include "data/schema.h"
+#include "data/transaction.h"
 
 namespace nimbo::bench {
 namespace {
@@ -117,7 +118,7 @@ void OrderBenchData::fill(int orders, int itemsPerOrder) {
         "INSERT INTO NIMBO_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (1, 'NORTE')",
     };
     const Value null;
-    db_.startTransaction();
+    data::Transaction fill(db_);
     for (const char* sql : script) data::executeSql(db_, sql);
     data::Backend& b = db_.backend();
     {
@@ -189,7 +190,7 @@ void OrderBenchData::fill(int orders, int itemsPerOrder) {
         for (int i = 12; i <= orders; i += 12) integracao.add({i, i, "L", "E", "/exp/pedidos.txt"});
         integracao.flush();
     }
-    db_.commit();
+    fill.commit();
 }
 
 OrderBenchData::~OrderBenchData() {

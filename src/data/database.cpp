@@ -117,6 +117,10 @@ void Database::afterConnect() {
     ctx.open();
 }
 
+DateTime Database::serverNow() {
+    return serverClock_ ? serverClock_->now() : backend().serverNow();
+}
+
 void Database::startTransaction() {
     backend().begin();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/clock.h"
 #include "data/backend.h"
 
 namespace nimbo::data {
@@ -56,6 +57,15 @@ class Database {
     // The connection; opens an own one when closed.
     Backend& backend();
 
+    // The server's date and time as this session reads it (DataHoraServidor): the server's
+    // own clock, or the clock set here (tests, so that dates and dated file names do not
+    // depend on when they run). Statements that read the server's clock in SQL still get
+    // the server's.
+    DateTime serverNow();
+    void setServerClock(const Clock* clock) { serverClock_ = clock; }
+
+    // Prefer data::Transaction (data/transaction.h), which nests and never leaves a
+    // transaction open on an error.
     void startTransaction();
     void commit();
     void rollback();
@@ -69,6 +79,7 @@ class Database {
     ParameterList params_;
     Opener opener_;
     std::string role_;
+    const Clock* serverClock_ = nullptr;
 };
 
 }  // namespace nimbo::data

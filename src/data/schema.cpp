@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "data/sqlite/sqlite_backend.h"
+#include "data/transaction.h"
 
 namespace nimbo::data {
 
@@ -19,6 +20,19 @@ ScriptList sorted(const ScriptList& in) {
 std::string joined(std::string_view script) {
     return std::string(script);
 }
+// Every script or none: a schema half installed is worse than none.
+void runScripts(Backend& backend, const ScriptList& scripts) {
+    Transaction t(backend);
+    for (const auto& [name, script] : scripts) {
+        try {
+            backend.runScript(joined(script));
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(std::string(name) + ": " + e.what());
+        }
+    }
+    t.commit();
+}
+
 }  // namespace
 
 const ScriptList& sqliteSchemaScripts() {
@@ -36,30 +50,11 @@ void installSqliteSchema(SqliteBackend& backend) {
         "CREATE TABLE IF NOT EXISTS main.NIMBO_SEQUENCIA (NOME TEXT PRIMARY KEY, "
         "VALOR INTEGER NOT NULL DEFAULT 0, INCREMENTO INTEGER NOT NULL DEFAULT 1);"
         "CREATE TABLE IF NOT EXISTS main.RELOGIO_SERVIDOR (DESLOCAMENTO_DIAS REAL NOT NULL);");
-    backend.begin();
-    try {
-        for (const auto& [name, script] : sqliteSchemaScripts()) {
-            try {
-                backend.runScript(joined(script));
-            } catch (const DatabaseError& e) {
-                throw DatabaseError(std::string(name) + ": " + e.what());
-            }
-        }
-        backend.commit();
-    } catch (...) {
-        backend.rollback();
-        throw;
-    }
+    runScripts(backend, sqliteSchemaScripts());
 }
 
 void installPostgresSchema(Backend& backend) {
-    for (const auto& [name, script] : postgresSchemaScripts()) {
-        try {
-            backend.runScript(joined(script));
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(std::string(name) + ": " + e.what());
-        }
-    }
+    runScripts(backend, postgresSchemaScripts());
 }
 
 }  // namespace nimbo::data

@@ -33,7 +33,7 @@ Value firstValue(Query& q) {
 }  // namespace
 
 DateTime DataHoraServidor(Database& db) {
-    return db.backend().serverNow();
+    return db.serverNow();
 }
 DateTime DataHoraServidor() {
     return DataHoraServidor(libraryDatabase());

@@ -97,11 +97,8 @@ void openRoutingWindow(bool modal) {
         return;
     }
     WindowGuard guard{window};
-    DateTime server = data::DataHoraServidor(data::libraryDatabase());
-    if (!serverClockAcceptable(server, DateTime::now())) {
-        ui::QtDialogs().warning(kClockMismatchMessage);
-        return;
-    }
+    ui::QtDialogs dialogs;
+    if (!checkServerClock(data::libraryDatabase(), systemClock(), dialogs)) return;
     ui::execModal(*window);
 }
 

@@ -10,4 +10,10 @@ bool serverClockAcceptable(DateTime server, DateTime local) {
     return true;
 }
 
+bool checkServerClock(data::Database& db, const Clock& local, Dialogs& dialogs) {
+    if (serverClockAcceptable(db.serverNow(), local.now())) return true;
+    dialogs.warning(kClockMismatchMessage);
+    return false;
+}
+
 }  // namespace nimbo::host

@@ -6,6 +6,7 @@
 #include "core/text/fixed_width.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
+#include "data/transaction.h"
 #include "routing/integration_status.h"
 #include "routing/remittance/U_ExportacaoPathFindClientes.h"
 #include "routing/remittance/U_ExportacaoPathFindPedidos.h"
@@ -62,22 +63,16 @@ std::vector<size_t> marcadasVisiveis(const data::RowSet& lista) {
 
 // Scratch key 1 holds every ticked order of the whole list, whatever the grid shows.
 size_t preencheChavePedidos(data::Database& db, const data::RowSet& lista) {
-    const bool propria = !db.inTransaction();
-    if (propria) db.startTransaction();
-    try {
-        data::LimpaClausulaIn(db, 1);
-        size_t n = 0;
-        for (size_t row = 0; row < lista.rowCount(); ++row) {
-            if (!lista.ticked(row)) continue;
-            data::GravaClausulaIn(db, 1, lista.value(row, "SEQUENCIAL_PEDIDO").asDouble());
-            ++n;
-        }
-        if (propria) db.commit();
-        return n;
-    } catch (...) {
-        if (propria) db.rollback();
-        throw;
+    data::Transaction t(db);
+    data::LimpaClausulaIn(db, 1);
+    size_t n = 0;
+    for (size_t row = 0; row < lista.rowCount(); ++row) {
+        if (!lista.ticked(row)) continue;
+        data::GravaClausulaIn(db, 1, lista.value(row, "SEQUENCIAL_PEDIDO").asDouble());
+        ++n;
     }
+    t.commit();
+    return n;
 }
 
 template <typename Registro>
@@ -103,23 +98,23 @@ template <typename Registro>
 void registraPedidos(RoutingSession& s, const std::vector<Registro>& pedidos,
                      const std::string& nomeArquivo, ResultadoExportacao& resultado) {
     data::Database& db = s.db();
-    const bool propria = !db.inTransaction();
     try {
-        if (propria) db.startTransaction();
-        for (const Registro& r : pedidos) {
-            data::executeSql(db, "SAVEPOINT nimbo_situacao_pedido");
-            try {
+        data::Transaction todos(db);
+        try {
+            for (const Registro& r : pedidos) {
+                data::Transaction pedido(db);
                 AtualizaPedidoIntegracao(db, situacaoDe(r), nomeArquivo);
-            } catch (...) {
-                data::executeSql(db, "ROLLBACK TO SAVEPOINT nimbo_situacao_pedido");
-                throw;
+                pedido.commit();
+                ++resultado.pedidosRegistrados;
             }
-            data::executeSql(db, "RELEASE SAVEPOINT nimbo_situacao_pedido");
-            ++resultado.pedidosRegistrados;
+        } catch (...) {
+            // The rows written before the failure stay, unless the database has already
+            // undone the whole transaction by itself.
+            if (db.inTransaction()) todos.commit();
+            throw;
         }
-        if (propria) db.commit();
+        todos.commit();
     } catch (...) {
-        if (propria && db.inTransaction()) db.commit();  // the rows written before the failure
         s.refreshLists();
         throw;
     }

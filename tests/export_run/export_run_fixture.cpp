@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 void ExportRunTest::SetUp() {
     BothBackends::SetUp();
     if (IsSkipped()) return;
+    database().setServerClock(&serverClock_);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     std::replace(name.begin(), name.end(), '/', '_');

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/progress.h"
 #include "core/scripted_dialogs.h"
 #include "order_fixture.h"
@@ -42,6 +43,8 @@ class ExportRunTest : public BothBackends {
 
     std::unique_ptr<OrderFixture> fx;
     std::filesystem::path folder_;
+    // The server's clock as the run reads it: 14/12/2026.
+    FixedClock serverClock_{DateTime::fromYmd(2026, 12, 14, 16, 30, 5)};
     ScriptedDialogs dialogs_;
     NullProgress progress_;
     std::unique_ptr<routing::RoutingSession> session_;

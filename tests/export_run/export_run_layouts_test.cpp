@@ -100,8 +100,8 @@ TEST_P(ExportRunFileLayouts, GenericPlannerGetsOneCustomerLineAndTheBareName) {
     const auto files = filesInFolder();
     ASSERT_EQ(files.size(), 2u);
     const std::string cli = files[0], ped = files[1];
-    EXPECT_TRUE(std::regex_match(cli, std::regex("CLI[0-9]{8}_[0-9]{6}\\.txt"))) << cli;
-    EXPECT_TRUE(std::regex_match(ped, std::regex("PED[0-9]{8}_[0-9]{6}\\.txt"))) << ped;
+    EXPECT_EQ(cli, "CLI14122026_163005.txt");  // the server's date and time
+    EXPECT_EQ(ped, "PED14122026_163005.txt");
     EXPECT_EQ(r.arquivos,
               (std::vector<std::string>{(folder_ / cli).string(), (folder_ / ped).string()}));
     EXPECT_EQ(statusRows(),

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "core/errors.h"
-#include "core/text/text_file.h"
 #include "data/shared_routines.h"
 #include "export_run_fixture.h"
 #include "routing/integration_status.h"
@@ -21,9 +20,7 @@ namespace fs = std::filesystem;
 class ExportRun : public ExportRunTest {
   protected:
     std::string datedPath(const std::string& base, const std::string& counter = "") {
-        return (folder_ /
-                (text::datedStem(base, data::DataHoraServidor(database())) + counter + ".txt"))
-            .string();
+        return (folder_ / (base + "-14-12-2026" + counter + ".txt")).string();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/scripted_dialogs.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
 #include "support/test_database.h"
@@ -12,8 +13,8 @@
 namespace {
 
 using nimbo::DateTime;
-using nimbo::test::BackendKind;
 using nimbo::host::serverClockAcceptable;
+using nimbo::test::BackendKind;
 
 constexpr double kMinute = 1.0 / 1440.0;
 constexpr double kThreeHours = 0.125;
@@ -61,7 +62,8 @@ class ServerClockReading : public nimbo::test::BothBackends {
     void shiftServerClock(double days) {
         if (GetParam() == BackendKind::SQLite) {
             exec("DELETE FROM main.RELOGIO_SERVIDOR");
-            exec("INSERT INTO main.RELOGIO_SERVIDOR (DESLOCAMENTO_DIAS) VALUES (:d)", {{"d", days}});
+            exec("INSERT INTO main.RELOGIO_SERVIDOR (DESLOCAMENTO_DIAS) VALUES (:d)",
+                 {{"d", days}});
         } else {
             exec("SELECT set_config('nimbo.deslocamento_relogio', :d, false) AS OK",
                  {{"d", std::to_string(static_cast<long long>(days * 86400)) + " seconds"}});
@@ -93,3 +95,38 @@ TEST_P(ServerClockReading, ExactlyThreeHoursAheadIsAcceptedEveryTime) {
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(ServerClockReading);
+
+namespace nimbo::test {
+namespace {
+
+class ServerClockCheck : public BothBackends {};
+
+TEST_P(ServerClockCheck, ReadsTheServerAndTheLocalClockItIsGiven) {
+    ScriptedDialogs dialogs;
+    // This machine runs the test server: its own clock agrees with it.
+    EXPECT_TRUE(host::checkServerClock(database(), systemClock(), dialogs));
+    const DateTime server = database().serverNow();
+    FixedClock local(server + 1.0);
+    EXPECT_FALSE(host::checkServerClock(database(), local, dialogs));
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning),
+              std::vector<std::string>{host::kClockMismatchMessage});
+
+    // With the server's reading held still, the three-hour bounds are exact.
+    FixedClock frozen(server);
+    database().setServerClock(&frozen);
+    constexpr double kSecond = 1.0 / 86400.0;
+    const std::pair<double, bool> cases[] = {{kThreeHours, true},
+                                             {-kThreeHours, true},
+                                             {kThreeHours + kSecond, false},
+                                             {-(kThreeHours + kSecond), false}};
+    for (const auto& [localMinusServer, accepted] : cases) {
+        local.set(server + localMinusServer);
+        EXPECT_EQ(host::checkServerClock(database(), local, dialogs), accepted) << localMinusServer;
+    }
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning).size(), 3u);
+}
+
+NIMBO_INSTANTIATE_BOTH_BACKENDS(ServerClockCheck);
+
+}  // namespace
+}  // namespace nimbo::test

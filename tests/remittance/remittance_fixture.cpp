@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/text/text_file.h"
 #include "data/shared_routines.h"
 
 namespace nimbo::test {
@@ -26,6 +25,7 @@ std::string readAll(const fs::path& path) {
 void RemittanceTest::SetUp() {
     BothBackends::SetUp();
     if (IsSkipped()) return;
+    database().setServerClock(&serverClock_);
     database().backend().runScript(
         readAll(fs::path(NIMBO_FIXTURES_DIR) / "remittance" / "fixture.sql"));
     for (double pedido : {1001, 1002, 1003, 1004, 1005, 3001})
@@ -56,9 +56,7 @@ std::string RemittanceTest::expected(const std::string& name) {
 }
 
 std::string RemittanceTest::datedPath(const std::string& base, const std::string& counter) {
-    return (folder_ /
-            (text::datedStem(base, data::DataHoraServidor(database())) + counter + ".txt"))
-        .string();
+    return (folder_ / (base + "-14-12-2026" + counter + ".txt")).string();
 }
 
 std::vector<std::string> RemittanceTest::filesInFolder() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/progress.h"
 #include "core/scripted_dialogs.h"
 #include "support/test_database.h"
@@ -33,12 +34,14 @@ class RemittanceTest : public BothBackends {
     static std::string bytesOf(const std::filesystem::path& path);
     // Bytes of an expected file of tests/fixtures/remittance.
     static std::string expected(const std::string& name);
-    // The full path a writer gives its first file of `base` today.
+    // The full path a writer gives its file of `base` on the server's day, 14/12/2026.
     std::string datedPath(const std::string& base, const std::string& counter = "");
     // Names of the files in the export folder, sorted.
     std::vector<std::string> filesInFolder() const;
 
     std::filesystem::path folder_;
+    // The server's clock as the writers read it.
+    FixedClock serverClock_{DateTime::fromYmd(2026, 12, 14, 10, 30)};
     ScriptedDialogs dialogs_;
     RecordingProgress progress_;
 };

@@ -40,6 +40,7 @@ class RoutingWindowTest : public ::testing::Test {
         });
         tdb_ = std::make_unique<TestDatabase>(BackendKind::SQLite);
         db_ = tdb_->openDatabase();
+        db_->setServerClock(&serverClock);
         fx = std::make_unique<OrderFixture>(*db_);
     }
     void TearDown() override { ui::setModalRunner(previousRunner_); }
@@ -62,6 +63,7 @@ class RoutingWindowTest : public ::testing::Test {
     }
 
     ScriptedDialogs dialogs;
+    FixedClock serverClock{DateTime::fromYmd(2024, 3, 20, 23, 59, 59)};
     routing::RoutingWindowFeatures features;
     std::unique_ptr<OrderFixture> fx;
     int modalBoxes = 0;
@@ -128,13 +130,13 @@ TEST_F(RoutingWindowTest, OpensOnTheCurrentCompanyAndTheLastThirtyDays) {
     EXPECT_EQ(w->cmbEmpresa->currentText().toStdString(), "01 - UM");
     EXPECT_EQ(w->session().company(), 1);
 
-    const DateTime hoje = data::DataHoraServidor(db()).date();
-    auto qd = [](DateTime d) { return QDate(d.year(), d.month(), d.day()); };
-    EXPECT_EQ(w->edtDataInicial->date(), qd(hoje - 30));
-    EXPECT_EQ(w->edtDataFinal->date(), qd(hoje));
-    EXPECT_EQ(w->cxDtInicialCargaDados->date(), qd(hoje - 360));
-    EXPECT_EQ(w->cxDtFinalCargaDados->date(), qd(hoje));
-    EXPECT_EQ(w->session().dataInicial(), hoje - 30);
+    // The server's day is 20/03/2024, just before midnight.
+    EXPECT_EQ(w->edtDataInicial->date(), QDate(2024, 2, 19));
+    EXPECT_EQ(w->edtDataFinal->date(), QDate(2024, 3, 20));
+    EXPECT_EQ(w->cxDtInicialCargaDados->date(), QDate(2023, 3, 26));
+    EXPECT_EQ(w->cxDtFinalCargaDados->date(), QDate(2024, 3, 20));
+    EXPECT_EQ(w->session().dataInicial(), DateTime::fromYmd(2024, 2, 19));
+    EXPECT_EQ(w->session().dataFinal(), DateTime::fromYmd(2024, 3, 20));
 }
 
 TEST_F(RoutingWindowTest, ChoosingAnotherCompanyReappliesOnlyTheParameterRules) {

@@ -180,6 +180,13 @@ void PostgresBackend::begin() {
     runScript("BEGIN");
 }
 void PostgresBackend::commit() {
+    // The server answers COMMIT of a failed transaction with a rollback and no error; the
+    // caller must not take that for success.
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        runScript("ROLLBACK");
+        throw DatabaseError(
+            "A transação foi desfeita por um erro anterior e não pôde ser confirmada.");
+    }
     runScript("COMMIT");
 }
 void PostgresBackend::rollback() {

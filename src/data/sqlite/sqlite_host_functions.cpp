@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "data/sqlite/sqlite_backend.h"
 #include "data/sqlite/sqlite_host_objects.h"
+#include "data/transaction.h"
 
 namespace nimbo::data {
 namespace {
@@ -84,17 +86,10 @@ void exec(sqlite3* db, const char* sql) {
 // the rows they check) or, inside the caller's transaction, in a savepoint.
 template <typename Body>
 void atomically(sqlite3* db, Body body) {
-    const bool own = sqlite3_get_autocommit(db) != 0;
-    exec(db, own ? "BEGIN IMMEDIATE" : "SAVEPOINT NIMBO_ROTINA");
-    try {
-        body();
-        exec(db, own ? "COMMIT" : "RELEASE NIMBO_ROTINA");
-    } catch (...) {
-        // The failure is what the caller must see; a failed undo of it adds nothing.
-        sqlite3_exec(db, own ? "ROLLBACK" : "ROLLBACK TO NIMBO_ROTINA; RELEASE NIMBO_ROTINA",
-                     nullptr, nullptr, nullptr);
-        throw;
-    }
+    const auto session = SqliteBackend::attach(db, nullptr);
+    Transaction t(*session);
+    body();
+    t.commit();
 }
 
 // Calls `body`, turning any exception into the function's error.
