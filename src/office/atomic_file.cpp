@@ -10,31 +10,10 @@
 #include <random>
 
 #include "core/errors.h"
+#include "core/file_errors.h"
 
 namespace nimbo::office {
 namespace {
-
-std::string reasonOf(int errorNumber) {
-    switch (errorNumber) {
-        case EACCES:
-        case EPERM:
-            return "permissão negada";
-        case ENOENT:
-        case ENOTDIR:
-            return "a pasta não existe";
-        case ENOSPC:
-        case EDQUOT:
-            return "não há espaço no disco";
-        case EROFS:
-            return "o disco é somente leitura";
-        case EISDIR:
-            return "já existe uma pasta com esse nome";
-        case ENAMETOOLONG:
-            return "o nome é longo demais";
-        default:
-            return std::strerror(errorNumber);
-    }
-}
 
 // Short on purpose: the chosen name may already be close to the file system's limit.
 std::string tempNameIn(const std::filesystem::path& folder) {
@@ -70,10 +49,6 @@ void syncFile(const std::string& filePath, const std::string& shownName) {
 }
 
 }  // namespace
-
-std::string writeFailureMessage(const std::string& shownName, int errorNumber) {
-    return "Não foi possível gravar o arquivo " + shownName + ": " + reasonOf(errorNumber) + ".";
-}
 
 void writeWholeFile(const std::string& filePath, std::string_view bytes,
                     const std::string& shownName) {

@@ -18,7 +18,4 @@ void publishFile(const std::string& path,
 void writeWholeFile(const std::string& filePath, std::string_view bytes,
                     const std::string& shownName);
 
-// "Não foi possível gravar o arquivo <name>: <reason>" for an errno value.
-std::string writeFailureMessage(const std::string& shownName, int errorNumber);
-
 }  // namespace nimbo::office

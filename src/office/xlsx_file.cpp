@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/file_errors.h"
 
 namespace nimbo::office {
 namespace {
 
 [[noreturn]] void fail(const std::string& shownName, lxw_error error) {
-    throw Error("Não foi possível gravar o arquivo " + shownName +
-                ": falha da biblioteca de planilhas (" + lxw_strerror(error) + ").");
+    throw Error(writeFailureMessage(
+        shownName, std::string("falha da biblioteca de planilhas (") + lxw_strerror(error) + ")"));
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ const char* const kConfirmaEnviados =
     "Confima a geração dos Arquivos de Remessa para os pedidos selecionados?";
 const char* const kSelecioneUmPedido =
     "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor verifique.";
-const char* const kArquivoGerado = "Arquivo gerado com sucesso!";
 const char* const kVisilogIndisponivel =
     "A geração das planilhas do Visilog não está disponível nesta instalação. Nenhum pedido foi "
     "registrado como enviado.";
@@ -190,21 +189,20 @@ ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::R
     }
     const std::string pasta = pastaExportacao(s);
     auto grava = [&](remittance::ArquivoRoteirizador tipo, const std::vector<std::string>& linhas) {
-        std::string nome = remittance::GeraArquivoRoteirizador(s.db(), s.dialogs(), s.progress(),
-                                                               pasta, tipo, linhas);
-        resultado.arquivos.push_back((std::filesystem::path(pasta) / nome).string());
-        return nome;
+        return remittance::GeraArquivoRoteirizador(s.db(), s.dialogs(), s.progress(), pasta, tipo,
+                                                   linhas, &resultado.arquivos);
     };
     if (!clientes.empty()) {
         std::vector<std::string> linhas;
         for (const auto& c : clientes) linhas.push_back(c.linha());
-        grava(remittance::ArquivoRoteirizador::Clientes, linhas);
+        if (!grava(remittance::ArquivoRoteirizador::Clientes, linhas)) return falhou(resultado);
     }
     std::vector<std::string> linhas;
     for (const auto& p : pedidos) linhas.push_back(p.linha());
-    const std::string nome = grava(remittance::ArquivoRoteirizador::Pedidos, linhas);
-    registraPedidos(s, pedidos, nome, resultado);
-    s.dialogs().information(kArquivoGerado);
+    const auto nome = grava(remittance::ArquivoRoteirizador::Pedidos, linhas);
+    if (!nome) return falhou(resultado);
+    registraPedidos(s, pedidos, *nome, resultado);
+    s.dialogs().information(remittance::kArquivoGerado);
     return resultado;
 }
 
@@ -251,7 +249,7 @@ ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
     if (!nome) return falhou(resultado);
     resultado.arquivos.push_back(caminhoNaPasta(s, *nome));
     registraPedidos(s, pedidos, *nome, resultado);
-    s.dialogs().information(kArquivoGerado);
+    s.dialogs().information(remittance::kArquivoGerado);
     return resultado;
 }
 

@@ -6,27 +6,28 @@
 // so to the person, or (for the check before a pending export) skips it.
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/pending_order_check.h"
 #include "routing/export_records.h"
 #include "routing/planner_layout.h"
+#include "routing/remittance/writer_result.h"
 #include "routing/return_import.h"
 
 namespace nimbo::routing {
 
 class RoutingSession;
 
-// The Visilog spreadsheets (layout 2). Each returns the spreadsheet's name as it is recorded
-// in the integration rows, or nullopt when it stopped after telling the person why.
+// The Visilog spreadsheets (layout 2). Each answers like every writer (writer_result.h):
+// the spreadsheet's name as the integration rows record it, or nothing after it told the
+// person why.
 struct EscritoresVisilog {
-    std::function<std::optional<std::string>(RoutingSession&,
-                                             const std::vector<TClienteRastreador>&)>
+    std::function<remittance::ResultadoEscritor(RoutingSession&,
+                                                const std::vector<TClienteRastreador>&)>
         clientes;
-    std::function<std::optional<std::string>(RoutingSession&,
-                                             const std::vector<TPedidoRastreador>&)>
+    std::function<remittance::ResultadoEscritor(RoutingSession&,
+                                                const std::vector<TPedidoRastreador>&)>
         pedidos;
 };
 

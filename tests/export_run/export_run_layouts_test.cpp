@@ -138,22 +138,24 @@ TEST_P(ExportRunFileLayouts, GenericPlannerMarksCancelledOrdersAndWritesTheWeigh
     EXPECT_EQ(statusRows(), std::vector<std::string>{"7|C|E|" + files[1]});
 }
 
-TEST_P(ExportRunFileLayouts, GenericPlannerWithoutFolderStopsBeforeRecording) {
-    fx->addOrder({.sequencial = 1});
-    exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = NULL");
-    setLayout(1.0);
-    openAndTick(OrderTab::Pendentes, {1});
-    EXPECT_THROW(routing::gerarPendentes(*session_), Abort);
-    EXPECT_EQ(dialogs_.texts(Kind::Error).size(), 1u);
-    EXPECT_TRUE(statusRows().empty());
-}
-
-TEST_P(ExportRunFileLayouts, GenericPlannerWithFolderMissingEndsTheRunWithoutRecording) {
+TEST_P(ExportRunFileLayouts, GenericPlannerFailuresAreReportedAndNothingIsRecorded) {
     fx->addOrder({.sequencial = 1});
     setLayout(1.0);
     openAndTick(OrderTab::Pendentes, {1});
-    EXPECT_THROW(routing::gerarPendentes(*session_), Error);  // the folder is not created
+    // The folder is not created for the generic planner: the customers file fails.
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Falhou);
     EXPECT_FALSE(fs::exists(folder_));
+    ASSERT_EQ(dialogs_.texts(Kind::Error).size(), 1u);
+    EXPECT_EQ(dialogs_.texts(Kind::Error)[0].rfind(
+                  "Não foi possível gerar o arquivo de remessa para clientes!", 0),
+              0u);
+
+    exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = NULL");
+    session_->reopenParametros();
+    openAndTick(OrderTab::Pendentes, {1});
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Falhou);
+    EXPECT_EQ(dialogs_.texts(Kind::Error).size(), 2u);
+    EXPECT_TRUE(dialogs_.texts(Kind::Information).empty());
     EXPECT_TRUE(statusRows().empty());
 }
 

@@ -1,8 +1,6 @@
 // The generic planner's files: name from the server's clock, never replacing a file.
 #include <fstream>
 
-#include "core/errors.h"
-#include "data/shared_routines.h"
 #include "remittance_fixture.h"
 #include "routing/remittance/generic_planner_writer.h"
 
@@ -23,10 +21,14 @@ class GenericPlannerWriter : public RemittanceTest {};
 
 TEST_P(GenericPlannerWriter, WritesTheLinesAndReturnsTheBareName) {
     fs::create_directories(folder_);
-    const std::string name =
-        GeraArquivoRoteirizador(database(), dialogs_, progress_, folder_.string(),
-                                ArquivoRoteirizador::Pedidos, {"LINHA UM ÇÃ", "LINHA\nDOIS"});
-    EXPECT_EQ(name.rfind("PED", 0), 0u);
+    std::vector<std::string> gerados;
+    const auto written = GeraArquivoRoteirizador(database(), dialogs_, progress_, folder_.string(),
+                                                 ArquivoRoteirizador::Pedidos,
+                                                 {"LINHA UM ÇÃ", "LINHA\nDOIS"}, &gerados);
+    ASSERT_TRUE(written);
+    const std::string name = *written;
+    EXPECT_EQ(name, "PED14122026_103000.txt");  // the server's clock
+    EXPECT_EQ(gerados, std::vector<std::string>{(folder_ / name).string()});
     EXPECT_EQ(bytesOf(folder_ / name), "LINHA UM \xC7\xC3\r\nLINHA DOIS\r\n");
     EXPECT_EQ(progress_.events, (std::vector<std::string>{"label ...", "max 2",
                                                           "label Gerando Arquivo " + name + "...",
@@ -35,26 +37,18 @@ TEST_P(GenericPlannerWriter, WritesTheLinesAndReturnsTheBareName) {
 
 TEST_P(GenericPlannerWriter, SameSecondGetsACounterInsteadOfReplacingTheFile) {
     fs::create_directories(folder_);
-    // Whatever second the writer lands in, its plain name is taken already.
-    const DateTime now = data::DataHoraServidor(database());
-    for (int s = 0; s < 5; ++s) {
-        const std::string taken =
-            nomeArquivoRoteirizador(ArquivoRoteirizador::Clientes, now + s / 86400.0);
-        std::ofstream(folder_ / taken) << "ANTERIOR";
-    }
-    const std::string name = GeraArquivoRoteirizador(
-        database(), dialogs_, progress_, folder_.string(), ArquivoRoteirizador::Clientes, {"NOVO"});
-    ASSERT_GT(name.size(), 6u);
-    EXPECT_EQ(name.substr(name.size() - 6), "_1.txt");
-    EXPECT_EQ(bytesOf(folder_ / name), "NOVO\r\n");
-    const std::string original = name.substr(0, name.size() - 6) + ".txt";
-    EXPECT_EQ(bytesOf(folder_ / original), "ANTERIOR");
+    std::ofstream(folder_ / "CLI14122026_103000.txt") << "ANTERIOR";
+    const auto name = GeraArquivoRoteirizador(database(), dialogs_, progress_, folder_.string(),
+                                              ArquivoRoteirizador::Clientes, {"NOVO"});
+    EXPECT_EQ(name, "CLI14122026_103000_1.txt");
+    EXPECT_EQ(bytesOf(folder_ / "CLI14122026_103000_1.txt"), "NOVO\r\n");
+    EXPECT_EQ(bytesOf(folder_ / "CLI14122026_103000.txt"), "ANTERIOR");
 }
 
 TEST_P(GenericPlannerWriter, EmptyFolderSettingStopsWithTheMessage) {
-    EXPECT_THROW(GeraArquivoRoteirizador(database(), dialogs_, progress_, "  ",
-                                         ArquivoRoteirizador::Pedidos, {"X"}),
-                 Abort);
+    EXPECT_EQ(GeraArquivoRoteirizador(database(), dialogs_, progress_, "  ",
+                                      ArquivoRoteirizador::Pedidos, {"X"}),
+              std::nullopt);
     EXPECT_EQ(dialogs_.texts(Kind::Error),
               std::vector<std::string>{
                   "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo "
@@ -62,12 +56,20 @@ TEST_P(GenericPlannerWriter, EmptyFolderSettingStopsWithTheMessage) {
     EXPECT_EQ(progress_.events, std::vector<std::string>{"hide"});
 }
 
-TEST_P(GenericPlannerWriter, MissingFolderIsAnErrorAndIsNotCreated) {
-    EXPECT_THROW(GeraArquivoRoteirizador(database(), dialogs_, progress_, folder_.string(),
-                                         ArquivoRoteirizador::Pedidos, {"X"}),
-                 Error);
+TEST_P(GenericPlannerWriter, MissingFolderIsReportedAndNotCreated) {
+    std::vector<std::string> gerados;
+    EXPECT_EQ(GeraArquivoRoteirizador(database(), dialogs_, progress_, folder_.string(),
+                                      ArquivoRoteirizador::Pedidos, {"X"}, &gerados),
+              std::nullopt);
     EXPECT_FALSE(fs::exists(folder_));
-    EXPECT_TRUE(dialogs_.messages().empty());
+    EXPECT_TRUE(gerados.empty());
+    const auto errors = dialogs_.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Não foi possível gerar o arquivo de remessa para pedidos! \rOcorreu "
+                              "o seguinte erro: ",
+                              0),
+              0u)
+        << errors[0];
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(GenericPlannerWriter);

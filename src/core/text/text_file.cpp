@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/errors.h"
+#include "core/file_errors.h"
 #include "core/text/cp1252.h"
 #include "core/text/date_format.h"
 #include "core/text/text_cleaning.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr size_t kFlushSize = 64 * 1024;
 
 [[noreturn]] void failWriting(const std::string& path, int err) {
-    throw Error("Não foi possível gravar o arquivo " + path + ": " + std::strerror(err));
+    throw Error(writeFailureMessage(path, err));
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 
 namespace nimbo::remittance {
 
-std::optional<std::string> GeraRemessaClientesPathFind(
-    data::Database& db, Dialogs& dialogs, Progress& progress, const std::string& folder,
-    double codigoEmpresa, RemittanceQuery& clientes, std::vector<std::string>* gerados) {
-    return guardWriter(dialogs, "clientes", clientes, gerados, [&] {
-        return gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
-                                    Coordinates::AsGiven);
-    });
+ResultadoEscritor GeraRemessaClientesPathFind(data::Database& db, Dialogs& dialogs,
+                                              Progress& progress, const std::string& folder,
+                                              double codigoEmpresa, RemittanceQuery& clientes,
+                                              std::vector<std::string>* gerados) {
+    return guardWriter(
+        dialogs, kRemessaClientes, gerados,
+        [&] {
+            return gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
+                                        Coordinates::AsGiven);
+        },
+        clientes);
 }
 
 }  // namespace nimbo::remittance

@@ -1,6 +1,5 @@
 #pragma once
 // PathFind customers file ("REMESSA_CLIENTE"), for an export run or the initial load.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "core/progress.h"
 #include "data/database.h"
 #include "routing/remittance/remittance_query.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -15,8 +15,9 @@ namespace nimbo::remittance {
 // qryCargaInicialCliente, opened here for the company) into the export folder. Returns the
 // file's full path, or nullopt after an error, which it has shown; a file it could not
 // complete is not left behind.
-std::optional<std::string> GeraRemessaClientesPathFind(
-    data::Database& db, Dialogs& dialogs, Progress& progress, const std::string& folder,
-    double codigoEmpresa, RemittanceQuery& clientes, std::vector<std::string>* gerados = nullptr);
+ResultadoEscritor GeraRemessaClientesPathFind(data::Database& db, Dialogs& dialogs,
+                                              Progress& progress, const std::string& folder,
+                                              double codigoEmpresa, RemittanceQuery& clientes,
+                                              std::vector<std::string>* gerados = nullptr);
 
 }  // namespace nimbo::remittance

@@ -40,41 +40,37 @@ std::string grupoItem(const RemittanceQuery& q) {
 
 }  // namespace
 
-std::optional<std::string> GeraRemessaPedidosPathFind(data::Database& db, Dialogs& dialogs,
-                                                      Progress& progress, const std::string& folder,
-                                                      double codigoEmpresa,
-                                                      RemittanceQuery& pedidos,
-                                                      RemittanceQuery& itens,
-                                                      std::vector<std::string>* gerados) {
-    std::string path;
-    try {
-        openForCompany(pedidos, codigoEmpresa);
-        RemittanceOutput out(db, folder, "REMESSA_PEDIDO");
-        startFileProgress(progress, pedidos.recordCount(), out.path());
-        writeRows(pedidos, out, progress, [&](const RemittanceQuery& pedido) {
-            std::string line = cabecalhoPedido(pedido);
+ResultadoEscritor GeraRemessaPedidosPathFind(data::Database& db, Dialogs& dialogs,
+                                             Progress& progress, const std::string& folder,
+                                             double codigoEmpresa, RemittanceQuery& pedidos,
+                                             RemittanceQuery& itens,
+                                             std::vector<std::string>* gerados) {
+    auto path = guardWriter(
+        dialogs, kRemessaPedidos, gerados,
+        [&] {
+            openForCompany(pedidos, codigoEmpresa);
+            RemittanceOutput out(db, folder, "REMESSA_PEDIDO");
+            startFileProgress(progress, pedidos.recordCount(), out.path());
+            writeRows(pedidos, out, progress, [&](const RemittanceQuery& pedido) {
+                std::string line = cabecalhoPedido(pedido);
+                itens.close();
+                itens.bind("CODIGO_EMPRESA", codigoEmpresa);
+                itens.bind("SEQUENCIAL_PEDIDO", Value(pedido.field("SEQUENCIAL_PEDIDO").asInt()));
+                itens.open();
+                // The line ends after the last item's group (after the header alone should
+                // the order have lost its items meanwhile), so every order keeps its own line.
+                for (; !itens.eof(); itens.next()) line += grupoItem(itens);
+                return line;
+            });
+            out.complete();
+            pedidos.close();
             itens.close();
-            itens.bind("CODIGO_EMPRESA", codigoEmpresa);
-            itens.bind("SEQUENCIAL_PEDIDO", Value(pedido.field("SEQUENCIAL_PEDIDO").asInt()));
-            itens.open();
-            // The line ends after the last item's group (after the header alone should the
-            // order have lost its items meanwhile), so every order keeps its own line.
-            for (; !itens.eof(); itens.next()) line += grupoItem(itens);
-            return line;
-        });
-        out.complete();
-        pedidos.close();
-        itens.close();
-        path = out.path();
-    } catch (const std::exception& e) {
-        pedidos.close();
-        itens.close();
-        dialogs.error(remittanceErrorMessage("pedidos", e.what()));
-        return std::nullopt;
-    }
-    noteWritten(gerados, path);
+            return out.path();
+        },
+        pedidos, itens);
+    if (!path) return path;
     progress.hide();
-    dialogs.information("Arquivos gerados com sucesso!");
+    dialogs.information(kArquivosGerados);
     return path;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // PathFind orders file ("REMESSA_PEDIDO"): one line per order, its header followed by one
 // group per item.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "core/progress.h"
 #include "data/database.h"
 #include "routing/remittance/remittance_query.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -17,11 +17,10 @@ namespace nimbo::remittance {
 // and a 68-character group per item; hides the progress panel and shows "Arquivos gerados
 // com sucesso!". Returns the file's full path, or nullopt after an error, which it has
 // shown; a file it could not complete is not left behind.
-std::optional<std::string> GeraRemessaPedidosPathFind(data::Database& db, Dialogs& dialogs,
-                                                      Progress& progress, const std::string& folder,
-                                                      double codigoEmpresa,
-                                                      RemittanceQuery& pedidos,
-                                                      RemittanceQuery& itens,
-                                                      std::vector<std::string>* gerados = nullptr);
+ResultadoEscritor GeraRemessaPedidosPathFind(data::Database& db, Dialogs& dialogs,
+                                             Progress& progress, const std::string& folder,
+                                             double codigoEmpresa, RemittanceQuery& pedidos,
+                                             RemittanceQuery& itens,
+                                             std::vector<std::string>* gerados = nullptr);
 
 }  // namespace nimbo::remittance

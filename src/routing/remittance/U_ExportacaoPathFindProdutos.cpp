@@ -25,21 +25,23 @@ std::string linhaProduto(const RemittanceQuery& q) {
 
 }  // namespace
 
-std::optional<std::string> GeraRemessaProdutosPathFind(data::Database& db, Dialogs& dialogs,
-                                                       Progress& progress,
-                                                       const std::string& folder,
-                                                       double codigoEmpresa, ModoProdutos modo,
-                                                       RemittanceQuery& produtos,
-                                                       std::vector<std::string>* gerados) {
-    auto path = guardWriter(dialogs, "produtos", produtos, gerados, [&] {
-        produtos.close();
-        if (modo == ModoProdutos::Remessa) produtos.bind("CODIGO_EMPRESA", codigoEmpresa);
-        produtos.open();
-        return writeSourceFile(db, progress, folder, "REMESSA_PRODUTO", produtos, linhaProduto);
-    });
+ResultadoEscritor GeraRemessaProdutosPathFind(data::Database& db, Dialogs& dialogs,
+                                              Progress& progress, const std::string& folder,
+                                              double codigoEmpresa, ModoProdutos modo,
+                                              RemittanceQuery& produtos,
+                                              std::vector<std::string>* gerados) {
+    auto path = guardWriter(
+        dialogs, kRemessaProdutos, gerados,
+        [&] {
+            produtos.close();
+            if (modo == ModoProdutos::Remessa) produtos.bind("CODIGO_EMPRESA", codigoEmpresa);
+            produtos.open();
+            return writeSourceFile(db, progress, folder, "REMESSA_PRODUTO", produtos, linhaProduto);
+        },
+        produtos);
     if (!path) return path;
     progress.hide();
-    if (modo == ModoProdutos::CargaInicial) dialogs.information("Arquivo gerado com sucesso!");
+    if (modo == ModoProdutos::CargaInicial) dialogs.information(kArquivoGerado);
     return path;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 // PathFind products file ("REMESSA_PRODUTO"), for an export run or the initial load.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "data/database.h"
 #include "routing/remittance/remittance_products_mode.h"
 #include "routing/remittance/remittance_query.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -17,11 +17,10 @@ namespace nimbo::remittance {
 // ModoProdutos::CargaInicial) and hides the progress panel; the initial load then shows
 // "Arquivo gerado com sucesso!". Returns the file's path, or nullopt after an error, which
 // it has shown; a file it could not complete is not left behind.
-std::optional<std::string> GeraRemessaProdutosPathFind(data::Database& db, Dialogs& dialogs,
-                                                       Progress& progress,
-                                                       const std::string& folder,
-                                                       double codigoEmpresa, ModoProdutos modo,
-                                                       RemittanceQuery& produtos,
-                                                       std::vector<std::string>* gerados = nullptr);
+ResultadoEscritor GeraRemessaProdutosPathFind(data::Database& db, Dialogs& dialogs,
+                                              Progress& progress, const std::string& folder,
+                                              double codigoEmpresa, ModoProdutos modo,
+                                              RemittanceQuery& produtos,
+                                              std::vector<std::string>* gerados = nullptr);
 
 }  // namespace nimbo::remittance

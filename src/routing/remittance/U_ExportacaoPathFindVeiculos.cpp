@@ -23,19 +23,21 @@ std::string linhaVeiculo(const RemittanceQuery& q) {
 
 }  // namespace
 
-std::optional<std::string> GeraRemessaVeiculosPathFind(data::Database& db, Dialogs& dialogs,
-                                                       Progress& progress,
-                                                       const std::string& folder,
-                                                       RemittanceQuery& veiculos,
-                                                       std::vector<std::string>* gerados) {
-    auto path = guardWriter(dialogs, "veículos", veiculos, gerados, [&] {
-        veiculos.close();
-        veiculos.open();
-        return writeSourceFile(db, progress, folder, "REMESSA_VEICULO", veiculos, linhaVeiculo);
-    });
+ResultadoEscritor GeraRemessaVeiculosPathFind(data::Database& db, Dialogs& dialogs,
+                                              Progress& progress, const std::string& folder,
+                                              RemittanceQuery& veiculos,
+                                              std::vector<std::string>* gerados) {
+    auto path = guardWriter(
+        dialogs, kRemessaVeiculos, gerados,
+        [&] {
+            veiculos.close();
+            veiculos.open();
+            return writeSourceFile(db, progress, folder, "REMESSA_VEICULO", veiculos, linhaVeiculo);
+        },
+        veiculos);
     if (!path) return path;
     progress.hide();
-    dialogs.information("Arquivo gerado com sucesso!");
+    dialogs.information(kArquivoGerado);
     return path;
 }
 

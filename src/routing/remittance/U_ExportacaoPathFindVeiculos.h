@@ -1,6 +1,5 @@
 #pragma once
 // PathFind vehicles file ("REMESSA_VEICULO"), for the initial load.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "core/progress.h"
 #include "data/database.h"
 #include "routing/remittance/remittance_query.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -15,10 +15,9 @@ namespace nimbo::remittance {
 // hides the progress panel and shows "Arquivo gerado com sucesso!". Returns the file's
 // path, or nullopt after an error, which it has shown; a file it could not complete is
 // not left behind.
-std::optional<std::string> GeraRemessaVeiculosPathFind(data::Database& db, Dialogs& dialogs,
-                                                       Progress& progress,
-                                                       const std::string& folder,
-                                                       RemittanceQuery& veiculos,
-                                                       std::vector<std::string>* gerados = nullptr);
+ResultadoEscritor GeraRemessaVeiculosPathFind(data::Database& db, Dialogs& dialogs,
+                                              Progress& progress, const std::string& folder,
+                                              RemittanceQuery& veiculos,
+                                              std::vector<std::string>* gerados = nullptr);
 
 }  // namespace nimbo::remittance

@@ -5,16 +5,18 @@
 
 namespace nimbo::remittance {
 
-std::optional<std::string> GeraRemessaClientesRoadnet(data::Database& db, Dialogs& dialogs,
-                                                      Progress& progress, const std::string& folder,
-                                                      double codigoEmpresa,
-                                                      RemittanceQuery& clientes,
-                                                      std::vector<std::string>* gerados) {
-    auto path = guardWriter(dialogs, "clientes", clientes, gerados, [&] {
-        return gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
-                                    Coordinates::WithComma);
-    });
-    if (path) dialogs.information("Arquivo gerado com sucesso!");
+ResultadoEscritor GeraRemessaClientesRoadnet(data::Database& db, Dialogs& dialogs,
+                                             Progress& progress, const std::string& folder,
+                                             double codigoEmpresa, RemittanceQuery& clientes,
+                                             std::vector<std::string>* gerados) {
+    auto path = guardWriter(
+        dialogs, kRemessaClientes, gerados,
+        [&] {
+            return gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
+                                        Coordinates::WithComma);
+        },
+        clientes);
+    if (path) dialogs.information(kArquivoGerado);
     return path;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Roadnet customers file ("REMESSA_CLIENTE"): the PathFind line with "," in the
 // coordinates, for an export run or the initial load.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,16 +8,16 @@
 #include "core/progress.h"
 #include "data/database.h"
 #include "routing/remittance/remittance_query.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
 // Writes the file, then shows "Arquivo gerado com sucesso!" with the progress panel still
 // visible. Returns the file's full path, or nullopt after an error, which it has shown; a
 // file it could not complete is not left behind.
-std::optional<std::string> GeraRemessaClientesRoadnet(data::Database& db, Dialogs& dialogs,
-                                                      Progress& progress, const std::string& folder,
-                                                      double codigoEmpresa,
-                                                      RemittanceQuery& clientes,
-                                                      std::vector<std::string>* gerados = nullptr);
+ResultadoEscritor GeraRemessaClientesRoadnet(data::Database& db, Dialogs& dialogs,
+                                             Progress& progress, const std::string& folder,
+                                             double codigoEmpresa, RemittanceQuery& clientes,
+                                             std::vector<std::string>* gerados = nullptr);
 
 }  // namespace nimbo::remittance

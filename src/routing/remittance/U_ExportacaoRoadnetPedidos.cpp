@@ -33,46 +33,41 @@ std::string linhaItem(const RemittanceQuery& q, long long numeroLinha) {
 
 }  // namespace
 
-std::optional<std::string> GeraRemessaPedidosRoadnet(data::Database& db, Dialogs& dialogs,
-                                                     Progress& progress, const std::string& folder,
-                                                     double codigoEmpresa, RemittanceQuery& pedidos,
-                                                     RemittanceQuery& itens,
-                                                     std::vector<std::string>* gerados) {
-    std::string pathPedidos, pathItens;
-    try {
-        openForCompany(pedidos, codigoEmpresa);
-        RemittanceOutput outPedidos(db, folder, "Pedido");
-        RemittanceOutput outItens(db, folder, "Produto");
-        startFileProgress(progress, pedidos.recordCount(), outPedidos.path());
-        long long numeroLinha = 1;
-        writeRows(pedidos, outPedidos, progress, [&](const RemittanceQuery& pedido) {
+ResultadoEscritor GeraRemessaPedidosRoadnet(data::Database& db, Dialogs& dialogs,
+                                            Progress& progress, const std::string& folder,
+                                            double codigoEmpresa, RemittanceQuery& pedidos,
+                                            RemittanceQuery& itens,
+                                            std::vector<std::string>* gerados) {
+    auto path = guardWriter(
+        dialogs, kRemessaPedidos, gerados,
+        [&] {
+            openForCompany(pedidos, codigoEmpresa);
+            RemittanceOutput outPedidos(db, folder, "Pedido");
+            RemittanceOutput outItens(db, folder, "Produto");
+            startFileProgress(progress, pedidos.recordCount(), outPedidos.path());
+            long long numeroLinha = 1;
+            writeRows(pedidos, outPedidos, progress, [&](const RemittanceQuery& pedido) {
+                itens.close();
+                itens.bind("CODIGO_EMPRESA", codigoEmpresa);
+                itens.bind("SEQUENCIAL_PEDIDO", Value(pedido.field("SEQUENCIAL_PEDIDO").asInt()));
+                itens.open();
+                for (; !itens.eof(); itens.next())
+                    outItens.file().writeRecord(linhaItem(itens, numeroLinha++));
+                return linhaPedido(pedido);
+            });
+            outPedidos.close();
+            outItens.close();
+            outPedidos.keep();
+            outItens.keep();
+            pedidos.close();
             itens.close();
-            itens.bind("CODIGO_EMPRESA", codigoEmpresa);
-            itens.bind("SEQUENCIAL_PEDIDO", Value(pedido.field("SEQUENCIAL_PEDIDO").asInt()));
-            itens.open();
-            for (; !itens.eof(); itens.next())
-                outItens.file().writeRecord(linhaItem(itens, numeroLinha++));
-            return linhaPedido(pedido);
-        });
-        outPedidos.close();
-        outItens.close();
-        outPedidos.keep();
-        outItens.keep();
-        pedidos.close();
-        itens.close();
-        pathPedidos = outPedidos.path();
-        pathItens = outItens.path();
-    } catch (const std::exception& e) {
-        pedidos.close();
-        itens.close();
-        dialogs.error(remittanceErrorMessage("pedidos", e.what()));
-        return std::nullopt;
-    }
-    noteWritten(gerados, pathPedidos);
-    noteWritten(gerados, pathItens);
+            return std::vector<std::string>{outPedidos.path(), outItens.path()};
+        },
+        pedidos, itens);
+    if (!path) return path;
     progress.hide();
-    dialogs.information("Arquivos gerados com sucesso!");
-    return pathPedidos;
+    dialogs.information(kArquivosGerados);
+    return path;
 }
 
 }  // namespace nimbo::remittance

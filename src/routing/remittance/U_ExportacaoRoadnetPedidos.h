@@ -1,7 +1,6 @@
 #pragma once
 // Roadnet orders files: "Pedido" (one line per order) and "Produto" (one line per item),
 // separated by ";".
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "core/progress.h"
 #include "data/database.h"
 #include "routing/remittance/remittance_query.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -17,10 +17,10 @@ namespace nimbo::remittance {
 // across all orders; hides the progress panel and shows "Arquivos gerados com sucesso!".
 // Returns the full path of the "Pedido" file, or nullopt after an error, which it has
 // shown; files it could not complete are not left behind.
-std::optional<std::string> GeraRemessaPedidosRoadnet(data::Database& db, Dialogs& dialogs,
-                                                     Progress& progress, const std::string& folder,
-                                                     double codigoEmpresa, RemittanceQuery& pedidos,
-                                                     RemittanceQuery& itens,
-                                                     std::vector<std::string>* gerados = nullptr);
+ResultadoEscritor GeraRemessaPedidosRoadnet(data::Database& db, Dialogs& dialogs,
+                                            Progress& progress, const std::string& folder,
+                                            double codigoEmpresa, RemittanceQuery& pedidos,
+                                            RemittanceQuery& itens,
+                                            std::vector<std::string>* gerados = nullptr);
 
 }  // namespace nimbo::remittance

@@ -4,23 +4,26 @@
 
 namespace nimbo::remittance {
 
-std::optional<std::string> GeraRemessaProdutosRoadnet(data::Database& db, Dialogs& dialogs,
-                                                      Progress& progress, const std::string& folder,
-                                                      double codigoEmpresa, ModoProdutos modo,
-                                                      RemittanceQuery& produtos,
-                                                      std::vector<std::string>* gerados) {
-    auto path = guardWriter(dialogs, "produtos", produtos, gerados, [&] {
-        produtos.close();
-        if (modo == ModoProdutos::Remessa) produtos.bind("CODIGO_EMPRESA", codigoEmpresa);
-        produtos.open();
-        return writeSourceFile(
-            db, progress, folder, "REMESSA_PRODUTO", produtos, [](const RemittanceQuery& q) {
-                return q.text("CODIGO_PRODUTO") + ";" + q.text("DESCRICAO") + ";";
-            });
-    });
+ResultadoEscritor GeraRemessaProdutosRoadnet(data::Database& db, Dialogs& dialogs,
+                                             Progress& progress, const std::string& folder,
+                                             double codigoEmpresa, ModoProdutos modo,
+                                             RemittanceQuery& produtos,
+                                             std::vector<std::string>* gerados) {
+    auto path = guardWriter(
+        dialogs, kRemessaProdutos, gerados,
+        [&] {
+            produtos.close();
+            if (modo == ModoProdutos::Remessa) produtos.bind("CODIGO_EMPRESA", codigoEmpresa);
+            produtos.open();
+            return writeSourceFile(
+                db, progress, folder, "REMESSA_PRODUTO", produtos, [](const RemittanceQuery& q) {
+                    return q.text("CODIGO_PRODUTO") + ";" + q.text("DESCRICAO") + ";";
+                });
+        },
+        produtos);
     if (!path) return path;
     progress.hide();
-    dialogs.information("Arquivo gerado com sucesso!");
+    dialogs.information(kArquivoGerado);
     return path;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 // Roadnet products file ("REMESSA_PRODUTO"): code and description separated by ";".
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "data/database.h"
 #include "routing/remittance/remittance_products_mode.h"
 #include "routing/remittance/remittance_query.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -16,10 +16,10 @@ namespace nimbo::remittance {
 // hides the progress panel and shows "Arquivo gerado com sucesso!". Returns the file's
 // path, or nullopt after an error, which it has shown; a file it could not complete is
 // not left behind.
-std::optional<std::string> GeraRemessaProdutosRoadnet(data::Database& db, Dialogs& dialogs,
-                                                      Progress& progress, const std::string& folder,
-                                                      double codigoEmpresa, ModoProdutos modo,
-                                                      RemittanceQuery& produtos,
-                                                      std::vector<std::string>* gerados = nullptr);
+ResultadoEscritor GeraRemessaProdutosRoadnet(data::Database& db, Dialogs& dialogs,
+                                             Progress& progress, const std::string& folder,
+                                             double codigoEmpresa, ModoProdutos modo,
+                                             RemittanceQuery& produtos,
+                                             std::vector<std::string>* gerados = nullptr);
 
 }  // namespace nimbo::remittance

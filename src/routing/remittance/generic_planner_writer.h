@@ -7,6 +7,7 @@
 #include "core/dialogs.h"
 #include "core/progress.h"
 #include "data/database.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -18,15 +19,14 @@ enum class ArquivoRoteirizador { Pedidos, Clientes };
 std::string nomeArquivoRoteirizador(ArquivoRoteirizador tipo, DateTime servidor);
 
 // Writes one line per entry of `linhas` into `folder` (which must exist) and returns the
-// bare file name. When the name is taken already (two exports within one second), "_1",
-// "_2", ... go before ".txt": an earlier file is never replaced. An empty folder setting
-// shows the "Caminho Arquivo Exportação" message, hides the progress panel and throws
-// Abort; a file that cannot be created or written throws Error and leaves no file.
-std::string GeraArquivoRoteirizador(data::Database& db, Dialogs& dialogs, Progress& progress,
-                                    const std::string& folder, ArquivoRoteirizador tipo,
-                                    const std::vector<std::string>& linhas);
-
-// The message for an export folder that is not configured.
-extern const char* const kCaminhoExportacaoNaoConfigurado;
+// bare file name (its full path goes to `gerados`). When the name is taken already (two
+// exports within one second), "_1", "_2", ... go before ".txt": an earlier file is never
+// replaced. An empty folder setting shows the "Caminho Arquivo Exportação" message and
+// hides the progress panel; a file that cannot be created or written shows the writers'
+// error message and leaves no file. Either way no name comes back.
+ResultadoEscritor GeraArquivoRoteirizador(data::Database& db, Dialogs& dialogs, Progress& progress,
+                                          const std::string& folder, ArquivoRoteirizador tipo,
+                                          const std::vector<std::string>& linhas,
+                                          std::vector<std::string>* gerados = nullptr);
 
 }  // namespace nimbo::remittance

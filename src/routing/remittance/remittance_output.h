@@ -2,14 +2,15 @@
 // What the PathFind and Roadnet writers share: the dated file in the export folder, the
 // progress panel and the error message.
 #include <exception>
-#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/dialogs.h"
 #include "core/progress.h"
 #include "core/text/text_file.h"
 #include "data/database.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -48,9 +49,6 @@ class RemittanceOutput {
 // "Gerando arquivo <path>...".
 void startFileProgress(Progress& progress, size_t records, const std::string& path);
 
-// "Não foi possível gerar o arquivo de remessa para <what>! \rOcorreu o seguinte erro: ..."
-std::string remittanceErrorMessage(const std::string& what, const std::string& error);
-
 // Writes one record per row of `source` (already open) with `line(source)`, moving the bar
 // to the row's index before it and letting the window repaint after it.
 template <typename Source, typename Line>
@@ -88,23 +86,26 @@ std::string writeSourceFile(data::Database& db, Progress& progress, const std::s
     return out.path();
 }
 
-// Runs a writer's work, which returns the path it wrote. Any error closes the source, shows
-// the writer's message for `what` ("clientes", "produtos", ...) and gives no name, so the
-// run records nothing for a file that is not complete. A path that came back is added to
-// `written`.
-template <typename Source, typename Work>
-std::optional<std::string> guardWriter(Dialogs& dialogs, const std::string& what, Source& source,
-                                       std::vector<std::string>* written, Work work) {
-    std::string path;
+// Runs a writer's work, which returns the path it wrote (or the paths, the recorded one
+// first). Any error closes the writer's sources, shows the writer's message for `what`
+// (kRemessaClientes, ...) and gives no name, so the run records nothing for a file that is
+// not complete. The paths that came back are added to `written`.
+template <typename Work, typename... Sources>
+ResultadoEscritor guardWriter(Dialogs& dialogs, const char* what, std::vector<std::string>* written,
+                              Work work, Sources&... sources) {
+    std::vector<std::string> paths;
     try {
-        path = work();
+        if constexpr (std::is_convertible_v<decltype(work()), std::string>)
+            paths.push_back(work());
+        else
+            paths = work();
     } catch (const std::exception& e) {
-        source.close();
+        (sources.close(), ...);
         dialogs.error(remittanceErrorMessage(what, e.what()));
         return std::nullopt;
     }
-    noteWritten(written, path);
-    return path;
+    for (const std::string& p : paths) noteWritten(written, p);
+    return paths.front();
 }
 
 }  // namespace nimbo::remittance

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/errors.h"
+#include "core/file_errors.h"
 #include "ui/common/modal.h"
 
 namespace nimbo::ui {
@@ -20,7 +21,7 @@ void runPrintJob(const PrintJob& job, PrintTarget target, const QString& pdfPath
             printer.setOutputFileName(pdfPath);
             job.render(printer);
             if (printer.printerState() == QPrinter::Error || !QFile::exists(pdfPath))
-                throw Error("Não foi possível gravar o arquivo " + pdfPath.toStdString() + ".");
+                throw Error(writeFailureMessage(pdfPath.toStdString()));
             return;
         }
         case PrintTarget::Printer: {
