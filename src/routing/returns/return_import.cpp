@@ -1,0 +1,168 @@
+#include "routing/returns/return_import.h"
+
+#include "data/shared_routines.h"
+
+namespace nimbo::returns {
+namespace {
+
+// A text read from a planner's answer: empty is null, as the ERP's database has it.
+Value textoOuNulo(const Value& v) {
+    if (v.type() == Value::Type::Text && v.asString().empty()) return {};
+    return v;
+}
+
+std::string sqlAtualizaPedido(const RegrasImportador& r) {
+    std::string sql =
+        "UPDATE NIMBO_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = :ROMANEIO,"
+        " USUARIO_INCLUSAO_ROMANEIO = :USUARIO, DATA_INCLUSAO_ROMANEIO = :DATA";
+    if (r.gravaOrdemNoPedido) sql += ", ORDEM_CARREGAMENTO = :ORDEM";
+    if (r.gravaRotaMonitoramento)
+        sql +=
+            ", ROTA_MONITORAMENTO_ID = :ROTA_ID, ROTA_MONITORAMENTO_CODIGO = :ROTA_CODIGO,"
+            " ROTA_MONITORAMENTO_POI = :ROTA_POI";
+    return sql + " WHERE SEQUENCIAL_PEDIDO = :PEDIDO";
+}
+
+}  // namespace
+
+ImportacaoRetorno::ImportacaoRetorno(data::Database& db, double empresa, Value modalidadeFrete,
+                                     RegrasImportador regras)
+    : db_(db),
+      empresa_(empresa),
+      modalidadeFrete_(std::move(modalidadeFrete)),
+      regras_(std::move(regras)),
+      inconsistencias_(db, empresa, regras_.modo, regras_.inconsistenciaSomenteData),
+      verificacao_(db, empresa, inconsistencias_),
+      veiculos_(db, regras_.placas),
+      usuario_(data::UsuarioBanco(db)),
+      agora_(data::DataHoraServidor(db)),
+      insereRetornoPedido_(db,
+                           "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"
+                           " (ID_RETORNO_ROTEIRIZADOR_PEDIDO, ID_RETORNO_ROTEIRIZADOR,"
+                           " CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO,"
+                           " CODIGO_ROTA_VISILOG) VALUES (:ID, :RETORNO, :EMPRESA, :PLACA,"
+                           " :ORDEM, :PEDIDO, :ROTA_VISILOG)"),
+      atualizaPedido_(db, sqlAtualizaPedido(regras_)) {}
+
+void ImportacaoRetorno::preparaChaves() {
+    data::LimpaClausulaIn(db_, 1);
+    if (regras_.chavesRomaneio) data::LimpaClausulaIn(db_, 2);
+    inconsistencias_.limpa();
+}
+
+void ImportacaoRetorno::atualizaRelogio() {
+    agora_ = data::DataHoraServidor(db_);
+}
+
+double ImportacaoRetorno::insereRetorno(const std::string& nomeArquivo) {
+    retorno_ = data::ProximoSequencial(db_, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR");
+    atualizaRelogio();
+    data::executeSql(
+        db_,
+        "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR,"
+        " CODIGO_EMPRESA, DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO)"
+        " VALUES (:ID, :EMPRESA, :DATA, :NOME, 'F')",
+        {{"ID", retorno_}, {"EMPRESA", empresa_}, {"DATA", agora_}, {"NOME", nomeArquivo}});
+    return retorno_;
+}
+
+double ImportacaoRetorno::proximoRomaneio() {
+    if (regras_.chavesRomaneio) data::LimpaClausulaIn(db_, 3);
+    return data::ProximoSequencial(db_, "NIMBO_VEN.SQ_ROMANEIO");
+}
+
+double ImportacaoRetorno::codigoVeiculo(double romaneio, const std::string& placa) {
+    const double codigo = veiculos_.codigo(placa);
+    if (codigo == 0) inconsistencias_.registra(romaneio, 0, "Veículo não cadastrado.", placa);
+    return codigo;
+}
+
+void ImportacaoRetorno::insereRomaneio(const NovoRomaneio& r) {
+    atualizaRelogio();
+    data::executeSql(
+        db_,
+        "INSERT INTO NIMBO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, EXPORTACAO,"
+        " EXPEDIDO, VALOR_FRETE, POSSUI_ROMANEIO_TRANSBORDO, KM_INICIAL, VALE, SOBRA,"
+        " EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, NAO_POSSUI_BO, NAO_POSSUI_CHEQUE,"
+        " PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, LIBERADO,"
+        " LOCAL_EXPEDICAO, TIPO_TRANSPORTE, FRETE, CODIGO_MODALIDADE_FRETE, DATA, DATA_SAIDA,"
+        " KM_FINAL, USUARIO_VISTO, CODIGO_VEICULO, VALOR_PEDAGIO, PLACA_VEICULO,"
+        " SEQUENCIAL_TRANSPORTADORA, POLYLINE_ROTEIRIZADOR, ID_INTEGRACAO_RAVEX,"
+        " ID_RETORNO_ROTEIRIZADOR)"
+        " VALUES (:NUMERO, :EMPRESA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'L',"
+        " :TIPO_TRANSPORTE, :FRETE, :MODALIDADE, :DATA, :DATA, :KM_FINAL, :USUARIO, :VEICULO,"
+        " :PEDAGIO, :PLACA, :TRANSPORTADORA, :POLYLINE, :ID_RAVEX, :RETORNO)",
+        {{"NUMERO", r.numero},
+         {"EMPRESA", empresa_},
+         {"TIPO_TRANSPORTE", regras_.tipoTransporte},
+         {"FRETE", regras_.frete},
+         {"MODALIDADE", modalidadeFrete_},
+         {"DATA", agora_},
+         {"KM_FINAL", r.kmFinal},
+         {"USUARIO", usuario_},
+         {"VEICULO", r.codigoVeiculo},
+         {"PEDAGIO", r.valorPedagio},
+         {"PLACA", textoOuNulo(r.placaVeiculo)},
+         {"TRANSPORTADORA", r.sequencialTransportadora},
+         {"POLYLINE", textoOuNulo(r.polyline)},
+         {"ID_RAVEX", r.idIntegracaoRavex},
+         {"RETORNO", retorno_ == 0 ? Value() : Value(retorno_)}});
+    romaneios_.push_back(r.numero);
+    if (regras_.chavesRomaneio) data::GravaClausulaIn(db_, 2, r.numero);
+}
+
+void ImportacaoRetorno::removeRomaneio(double romaneio) {
+    data::executeSql(db_, "DELETE FROM NIMBO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :NUMERO",
+                     {{"NUMERO", romaneio}});
+    std::erase(romaneios_, romaneio);
+}
+
+void ImportacaoRetorno::vinculaPedido(const PedidoVinculado& v) {
+    const double id = data::ProximoSequencial(db_, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO");
+    insereRetornoPedido_.bind("ID", id)
+        .bind("RETORNO", retorno_)
+        .bind("EMPRESA", empresa_)
+        .bind("PLACA", textoOuNulo(v.placa))
+        .bind("ORDEM", v.ordemCarregamento)
+        .bind("PEDIDO", v.pedido)
+        .bind("ROTA_VISILOG", v.codigoRotaVisilog);
+    insereRetornoPedido_.execute();
+    if (regras_.chavesRomaneio) data::GravaClausulaIn(db_, 3, v.pedido);
+    atualizaPedido_.bind("ROMANEIO", v.romaneio)
+        .bind("USUARIO", usuario_)
+        .bind("DATA", agora_)
+        .bind("PEDIDO", v.pedido);
+    if (regras_.gravaOrdemNoPedido) atualizaPedido_.bind("ORDEM", v.ordemCarregamento);
+    if (regras_.gravaRotaMonitoramento) {
+        atualizaPedido_.bind("ROTA_ID", textoOuNulo(v.rotaMonitoramentoId))
+            .bind("ROTA_CODIGO", textoOuNulo(v.rotaMonitoramentoCodigo))
+            .bind("ROTA_POI", textoOuNulo(v.rotaMonitoramentoPoi));
+    }
+    atualizaPedido_.execute();
+    verificacao_.vinculado(v.pedido, v.romaneio);
+    ++vinculados_;
+}
+
+void AjustaOrdemPedidos(data::Database& db) {
+    const bool propria = !db.inTransaction();
+    if (propria) db.startTransaction();
+    try {
+        data::Query q(db,
+                      "SELECT ajusta_sequencia_pedidos(C.NUMERO) AS OK FROM NIMBO.CLAUSULA_IN C"
+                      " WHERE C.CHAVE = 2");
+        q.open();
+        if (propria) db.commit();
+    } catch (...) {
+        if (propria) db.rollback();
+        throw;
+    }
+}
+
+void gravaArquivoRetorno(data::Database& db, double retorno, const Bytes& conteudo) {
+    data::executeSql(db,
+                     "UPDATE NIMBO_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :ARQUIVO"
+                     " WHERE ID_RETORNO_ROTEIRIZADOR = :ID",
+                     {{"ARQUIVO", conteudo}, {"ID", retorno}});
+}
+
+}  // namespace nimbo::returns
