@@ -1,5 +1,6 @@
 #include "routing/returns/inconsistencies.h"
 
+#include "core/text/fixed_width.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
 
@@ -52,8 +53,25 @@ void Inconsistencias::limpaInconsistenciaPedido(double pedido) {
                      {{"PEDIDO", pedido}});
 }
 
+namespace {
+
+// The list shows the first 250 characters of a message (a database's error text may run
+// much longer); the stored row keeps it whole.
+constexpr size_t kCaracteresDaMensagem = 250;
+
+data::Result mensagensCortadas(data::Result r) {
+    for (auto& linha : r.rows) {
+        Value& m = linha[3];
+        if (m.type() == Value::Type::Text)
+            m = text::firstChars(m.asString(), kCaracteresDaMensagem);
+    }
+    return r;
+}
+
+}  // namespace
+
 data::Result Inconsistencias::lista() {
-    if (modo_ == ModoInconsistencias::SomenteLista) return registradas_;
+    if (modo_ == ModoInconsistencias::SomenteLista) return mensagensCortadas(registradas_);
     data::Query q(db_,
                   "SELECT I.ID_INCONSISTENCIA, I.SEQUENCIAL_ROMANEIO, I.SEQUENCIAL_PEDIDO,"
                   " I.DESCRICAO_INCONSISTENCIA, I.CODIGO_EMPRESA, I.DATA_IMPORTACAO, I.PLACA"
@@ -65,7 +83,7 @@ data::Result Inconsistencias::lista() {
     data::Result r = std::move(q.result());
     // Both backends name the columns alike.
     r.columns.assign(std::begin(kColunasInconsistencia), std::end(kColunasInconsistencia));
-    return r;
+    return mensagensCortadas(std::move(r));
 }
 
 }  // namespace nimbo::returns
