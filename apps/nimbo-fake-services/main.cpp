@@ -20,6 +20,20 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"serve", "[--port N] [--scenario SERVIÇO=MODO]...",
      "serve os serviços simulados em 127.0.0.1 (padrão: porta 18080) até SIGINT/SIGTERM", runServe},
+    {"plan",
+     "--layout pathfind|pathfind-14.6|roadnet --orders ARQUIVO --customers ARQUIVO\n"
+     "        (--vehicles ARQUIVO | --db PASTA | --pg CONNINFO) --out ARQUIVO\n"
+     "        [--max-stops N] [--depot LAT,LON] [--date AAAA-MM-DD]",
+     "gêmeo do roteirizador: lê os arquivos de remessa de uma exportação e grava o arquivo de\n"
+     "      retorno que o roteirizador devolveria. É uma simulação, não um otimizador: os\n"
+     "      pedidos são varridos pelo ângulo em torno do depósito (--depot, ou o centro dos\n"
+     "      clientes) e enchem viagens até a capacidade do veículo ou --max-stops paradas\n"
+     "      (padrão 12), os veículos ativos em rodízio pela placa (capacidade 0: sem limite de\n"
+     "      peso); cada viagem visita a parada mais próxima primeiro e carrega na ordem\n"
+     "      inversa; km = distância em linha reta x 1,3; pedágio = R$ 8,50 a cada 100 km\n"
+     "      completos; cliente sem coordenadas é entregue no depósito. A mesma entrada dá o\n"
+     "      mesmo arquivo. Sai com 1 quando algum pedido não cabe em nenhum veículo.",
+     runPlan},
 };
 
 void printUsage(std::ostream& os) {

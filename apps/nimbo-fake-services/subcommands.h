@@ -18,5 +18,7 @@ class UsageError : public std::runtime_error {
 using SubcommandRun = int (*)(const std::vector<std::string>& args);
 
 int runServe(const std::vector<std::string>& args);
+// The planner twin (planner/plan_command.cpp).
+int runPlan(const std::vector<std::string>& args);
 
 }  // namespace nimbo::fake
