@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kApiRavex = 1, kApiPathFind = 2, kApiTrafegus = 3;
 constexpr int kTollExpenseType = 1;
+// Trip category of the toll expenses the imported routes book.
+constexpr int kTripCategory = 1;
 
 std::string serviceBase() {
     return std::string("http://") + kFakeServicesHost + ":" + std::to_string(kFakeServicesPort);
@@ -25,13 +27,13 @@ void writeCompanies(DemoContext& ctx) {
     Insert entidade(db, "NIMBO_VEN.ENTIDADE", {"ID_ENTIDADE", "NOME", "CPF_CNPJ"});
     Insert fornecedor(db, "NIMBO_MAT.FORNECEDOR",
                       {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL", "ID_ENTIDADE"});
-    Insert parametros(
-        db, "NIMBO_VEN.PARAMETROS",
-        {"CODIGO_EMPRESA", "LAYOUT_EXPORTACAO_DADOS", "CAMINHO_GRAVACAO_ARQUIVO_EXP",
-         "ROTEIRIZAR_PEDIDOS", "ROTEIRIZAR_PEDIDOS_FILTRO", "ID_TIPO_DESPESA_PEDAGIO",
-         "UTILIZA_MONITORAMENTO_VIAGEM", "LAYOUT_INTEGRACAO", "USUARIO_WS_VISILOG",
-         "SENHA_WS_VISILOG", "FRETE_PADRAO", "ID_API_CARGA_PATHFIND", "ID_API_CARGA_TRAFEGUS",
-         "CODIGO_PGR_PADRAO", "ID_API_RAVEX", "ID_EMPRESA_RAVEX", "ID_EMBARCADOR_RAVEX"});
+    Insert parametros(db, "NIMBO_VEN.PARAMETROS",
+                      {"CODIGO_EMPRESA", "LAYOUT_EXPORTACAO_DADOS", "CAMINHO_GRAVACAO_ARQUIVO_EXP",
+                       "ROTEIRIZAR_PEDIDOS", "ROTEIRIZAR_PEDIDOS_FILTRO", "ID_TIPO_DESPESA_PEDAGIO",
+                       "ID_CATEGORIA_VIAGEM", "UTILIZA_MONITORAMENTO_VIAGEM", "LAYOUT_INTEGRACAO",
+                       "USUARIO_WS_VISILOG", "SENHA_WS_VISILOG", "FRETE_PADRAO",
+                       "ID_API_CARGA_PATHFIND", "ID_API_CARGA_TRAFEGUS", "CODIGO_PGR_PADRAO",
+                       "ID_API_RAVEX", "ID_EMPRESA_RAVEX", "ID_EMBARCADOR_RAVEX"});
 
     for (const DemoCompany& c : companies()) {
         std::string cnpj = formatCnpj(c.cnpjRoot);
@@ -52,7 +54,8 @@ void writeCompanies(DemoContext& ctx) {
         bool visilog = layout.pendentes == routing::Remessa::PlanilhasVisilog;
         parametros.row(
             {c.codigo, static_cast<int>(c.layout), folder, c.roteirizarPedidos, c.filtro,
-             tolls ? Value(kTollExpenseType) : Value(), c.utilizaMonitoramento, c.layoutIntegracao,
+             tolls ? Value(kTollExpenseType) : Value(), tolls ? Value(kTripCategory) : Value(),
+             c.utilizaMonitoramento, c.layoutIntegracao,
              visilog ? Value("nimbo.visilog") : Value(), visilog ? Value("visilog-demo") : Value(),
              c.fretePadrao,
              first || c.layout == PlannerLayout::PathFind ? Value(kApiPathFind) : Value(),

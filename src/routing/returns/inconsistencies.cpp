@@ -11,6 +11,13 @@ data::Result listaInconsistenciasVazia() {
     return r;
 }
 
+data::Result copiaDaLista(const data::RowSet& lista) {
+    data::Result r;
+    r.columns = lista.columns();
+    for (size_t i = 0; i < lista.rowCount(); ++i) r.rows.push_back(lista.row(i));
+    return r;
+}
+
 Inconsistencias::Inconsistencias(data::Database& db, double empresa, ModoInconsistencias modo,
                                  bool somenteData)
     : db_(db), empresa_(empresa), modo_(modo), somenteData_(somenteData) {

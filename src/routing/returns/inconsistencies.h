@@ -8,6 +8,7 @@
 #include "core/datetime.h"
 #include "data/backend.h"
 #include "data/database.h"
+#include "data/row_set.h"
 
 namespace nimbo::returns {
 
@@ -24,6 +25,8 @@ inline constexpr const char* kColunasInconsistencia[] = {"ID_INCONSISTENCIA",
 
 // An empty list with the columns (what a window shows before or without an import).
 data::Result listaInconsistenciasVazia();
+// A copy of a list's rows, to load into another row set.
+data::Result copiaDaLista(const data::RowSet& lista);
 
 class Inconsistencias {
   public:

@@ -58,10 +58,7 @@ TF_ImportacaoRotasInconsistencias::~TF_ImportacaoRotasInconsistencias() {
 }
 
 double TF_ImportacaoRotasInconsistencias::mostra(double resultado, const data::RowSet& lista) {
-    data::Result copia;
-    copia.columns = lista.columns();
-    for (size_t i = 0; i < lista.rowCount(); ++i) copia.rows.push_back(lista.row(i));
-    inconsistencias_.load(std::move(copia));
+    inconsistencias_.load(copiaDaLista(lista));
     return resultado;
 }
 
