@@ -21,11 +21,22 @@ CREATE TABLE nimbo.config_nimbo (
 );
 
 -- Identity of the database session: the backend's pid together with its start time, so a
--- later session that reuses the pid is another session.
-CREATE FUNCTION public.sessao_atual() RETURNS BIGINT LANGUAGE sql STABLE AS $$
-    SELECT (EXTRACT(EPOCH FROM backend_start) * 1000000)::BIGINT # pg_backend_pid()
-      FROM pg_stat_activity WHERE pid = pg_backend_pid()
-$$;
+-- later session that reuses the pid is another session. Reading pg_stat_activity costs about
+-- half a millisecond, and every row written to a scratch list asks for the identity, so it is
+-- read once and kept in a setting of the session (a rollback of the transaction that kept it
+-- only makes the next call read it again).
+CREATE FUNCTION public.sessao_atual() RETURNS BIGINT LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_sessao TEXT := current_setting('nimbo.sessao', true);
+BEGIN
+    IF v_sessao IS NULL OR v_sessao = '' THEN
+        SELECT ((EXTRACT(EPOCH FROM backend_start) * 1000000)::BIGINT # pg_backend_pid())::TEXT
+          INTO v_sessao
+          FROM pg_stat_activity WHERE pid = pg_backend_pid();
+        PERFORM set_config('nimbo.sessao', v_sessao, false);
+    END IF;
+    RETURN v_sessao::BIGINT;
+END $$;
 
 -- Scratch lists, private to the database session: the rows of every session live in
 -- clausula_in_sessao; the view shows and changes only the current session's rows.

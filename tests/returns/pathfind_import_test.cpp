@@ -76,6 +76,11 @@ TEST_P(PathFindImportTest, ValidFileMakesOneManifestPerTripAndKeepsTheFile) {
                    " AND P.DATA_INCLUSAO_ROMANEIO IS NOT NULL ORDER BY 1"),
               (std::vector<std::string>{"1|2|120.5", "2|1|120.5", "3|1|30"}));
     EXPECT_EQ(conta("NIMBO_FRO.LANCAMENTO_DESPESA"), 0);
+    // Scratch keys left for the database: every manifest (2), the last manifest's orders (3).
+    EXPECT_EQ(rows("SELECT C.CHAVE, CASE WHEN C.CHAVE = 2 THEN R.KM_FINAL ELSE C.NUMERO END"
+                   " FROM NIMBO.CLAUSULA_IN C LEFT JOIN NIMBO_VEN.ROMANEIO R"
+                   " ON R.SEQUENCIAL_ROMANEIO = C.NUMERO WHERE C.CHAVE IN (2, 3) ORDER BY 1, 2"),
+              (std::vector<std::string>{"2|30", "2|120.5", "3|3"}));
 }
 
 TEST_P(PathFindImportTest, OrderChecksListTheirProblemsAndLeaveTheDatabaseAsItWas) {

@@ -78,6 +78,7 @@ double executaImportacaoArquivo(ImportacaoRetorno& importacao, Dialogs& dialogs,
             progress.setPosition(static_cast<int>(i + 1));
             progress.repaint();
         }
+        importacao.concluiViagens();
 
         if (importacao.contador() > 0) {
             transacao->desfaz();

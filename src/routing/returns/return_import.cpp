@@ -11,18 +11,6 @@ Value textoOuNulo(const Value& v) {
     return v;
 }
 
-std::string sqlAtualizaPedido(const RegrasImportador& r) {
-    std::string sql =
-        "UPDATE NIMBO_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = :ROMANEIO,"
-        " USUARIO_INCLUSAO_ROMANEIO = :USUARIO, DATA_INCLUSAO_ROMANEIO = :DATA";
-    if (r.gravaOrdemNoPedido) sql += ", ORDEM_CARREGAMENTO = :ORDEM";
-    if (r.gravaRotaMonitoramento)
-        sql +=
-            ", ROTA_MONITORAMENTO_ID = :ROTA_ID, ROTA_MONITORAMENTO_CODIGO = :ROTA_CODIGO,"
-            " ROTA_MONITORAMENTO_POI = :ROTA_POI";
-    return sql + " WHERE SEQUENCIAL_PEDIDO = :PEDIDO";
-}
-
 }  // namespace
 
 ImportacaoRetorno::ImportacaoRetorno(data::Database& db, double empresa, Value modalidadeFrete,
@@ -36,13 +24,7 @@ ImportacaoRetorno::ImportacaoRetorno(data::Database& db, double empresa, Value m
       veiculos_(db, regras_.placas),
       usuario_(data::UsuarioBanco(db)),
       agora_(data::DataHoraServidor(db)),
-      insereRetornoPedido_(db,
-                           "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"
-                           " (ID_RETORNO_ROTEIRIZADOR_PEDIDO, ID_RETORNO_ROTEIRIZADOR,"
-                           " CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO,"
-                           " CODIGO_ROTA_VISILOG) VALUES (:ID, :RETORNO, :EMPRESA, :PLACA,"
-                           " :ORDEM, :PEDIDO, :ROTA_VISILOG)"),
-      atualizaPedido_(db, sqlAtualizaPedido(regras_)) {}
+      vinculos_(db, regras_.gravaOrdemNoPedido, regras_.gravaRotaMonitoramento) {}
 
 void ImportacaoRetorno::preparaChaves() {
     data::LimpaClausulaIn(db_, 1);
@@ -50,13 +32,9 @@ void ImportacaoRetorno::preparaChaves() {
     inconsistencias_.limpa();
 }
 
-void ImportacaoRetorno::atualizaRelogio() {
-    agora_ = data::DataHoraServidor(db_);
-}
-
 double ImportacaoRetorno::insereRetorno(const std::string& nomeArquivo) {
     retorno_ = data::ProximoSequencial(db_, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR");
-    atualizaRelogio();
+    agora_ = data::DataHoraServidor(db_);
     data::executeSql(
         db_,
         "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR,"
@@ -67,8 +45,16 @@ double ImportacaoRetorno::insereRetorno(const std::string& nomeArquivo) {
 }
 
 double ImportacaoRetorno::proximoRomaneio() {
-    if (regras_.chavesRomaneio) data::LimpaClausulaIn(db_, 3);
+    gravaVinculos();
+    pedidosDoRomaneio_.clear();
     return data::ProximoSequencial(db_, "NIMBO_VEN.SQ_ROMANEIO");
+}
+
+void ImportacaoRetorno::concluiViagens() {
+    gravaVinculos();
+    if (!regras_.chavesRomaneio) return;
+    data::LimpaClausulaIn(db_, 3);
+    for (double pedido : pedidosDoRomaneio_) data::GravaClausulaIn(db_, 3, pedido);
 }
 
 double ImportacaoRetorno::codigoVeiculo(double romaneio, const std::string& placa) {
@@ -78,7 +64,6 @@ double ImportacaoRetorno::codigoVeiculo(double romaneio, const std::string& plac
 }
 
 void ImportacaoRetorno::insereRomaneio(const NovoRomaneio& r) {
-    atualizaRelogio();
     data::executeSql(
         db_,
         "INSERT INTO NIMBO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, EXPORTACAO,"
@@ -90,14 +75,14 @@ void ImportacaoRetorno::insereRomaneio(const NovoRomaneio& r) {
         " SEQUENCIAL_TRANSPORTADORA, POLYLINE_ROTEIRIZADOR, ID_INTEGRACAO_RAVEX,"
         " ID_RETORNO_ROTEIRIZADOR)"
         " VALUES (:NUMERO, :EMPRESA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'L',"
-        " :TIPO_TRANSPORTE, :FRETE, :MODALIDADE, :DATA, :DATA, :KM_FINAL, :USUARIO, :VEICULO,"
+        " :TIPO_TRANSPORTE, :FRETE, :MODALIDADE, servidor_agora(), servidor_agora(), :KM_FINAL,"
+        " :USUARIO, :VEICULO,"
         " :PEDAGIO, :PLACA, :TRANSPORTADORA, :POLYLINE, :ID_RAVEX, :RETORNO)",
         {{"NUMERO", r.numero},
          {"EMPRESA", empresa_},
          {"TIPO_TRANSPORTE", regras_.tipoTransporte},
          {"FRETE", regras_.frete},
          {"MODALIDADE", modalidadeFrete_},
-         {"DATA", agora_},
          {"KM_FINAL", r.kmFinal},
          {"USUARIO", usuario_},
          {"VEICULO", r.codigoVeiculo},
@@ -112,35 +97,30 @@ void ImportacaoRetorno::insereRomaneio(const NovoRomaneio& r) {
 }
 
 void ImportacaoRetorno::removeRomaneio(double romaneio) {
+    gravaVinculos();
     data::executeSql(db_, "DELETE FROM NIMBO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :NUMERO",
                      {{"NUMERO", romaneio}});
     std::erase(romaneios_, romaneio);
 }
 
 void ImportacaoRetorno::vinculaPedido(const PedidoVinculado& v) {
-    const double id = data::ProximoSequencial(db_, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO");
-    insereRetornoPedido_.bind("ID", id)
-        .bind("RETORNO", retorno_)
-        .bind("EMPRESA", empresa_)
-        .bind("PLACA", textoOuNulo(v.placa))
-        .bind("ORDEM", v.ordemCarregamento)
-        .bind("PEDIDO", v.pedido)
-        .bind("ROTA_VISILOG", v.codigoRotaVisilog);
-    insereRetornoPedido_.execute();
-    if (regras_.chavesRomaneio) data::GravaClausulaIn(db_, 3, v.pedido);
-    atualizaPedido_.bind("ROMANEIO", v.romaneio)
-        .bind("USUARIO", usuario_)
-        .bind("DATA", agora_)
-        .bind("PEDIDO", v.pedido);
-    if (regras_.gravaOrdemNoPedido) atualizaPedido_.bind("ORDEM", v.ordemCarregamento);
-    if (regras_.gravaRotaMonitoramento) {
-        atualizaPedido_.bind("ROTA_ID", textoOuNulo(v.rotaMonitoramentoId))
-            .bind("ROTA_CODIGO", textoOuNulo(v.rotaMonitoramentoCodigo))
-            .bind("ROTA_POI", textoOuNulo(v.rotaMonitoramentoPoi));
-    }
-    atualizaPedido_.execute();
+    vinculos_.adiciona(
+        {.id = data::ProximoSequencial(db_, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"),
+         .romaneio = v.romaneio,
+         .pedido = v.pedido,
+         .placa = textoOuNulo(v.placa),
+         .ordemCarregamento = v.ordemCarregamento,
+         .codigoRotaVisilog = v.codigoRotaVisilog,
+         .rotaMonitoramentoId = textoOuNulo(v.rotaMonitoramentoId),
+         .rotaMonitoramentoCodigo = textoOuNulo(v.rotaMonitoramentoCodigo),
+         .rotaMonitoramentoPoi = textoOuNulo(v.rotaMonitoramentoPoi)});
+    pedidosDoRomaneio_.push_back(v.pedido);
     verificacao_.vinculado(v.pedido, v.romaneio);
     ++vinculados_;
+}
+
+void ImportacaoRetorno::gravaVinculos() {
+    if (!vinculos_.vazio()) vinculos_.grava(retorno_, empresa_, usuario_);
 }
 
 void AjustaOrdemPedidos(data::Database& db) {

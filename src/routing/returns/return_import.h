@@ -11,7 +11,7 @@
 #include "core/datetime.h"
 #include "core/value.h"
 #include "data/database.h"
-#include "data/query.h"
+#include "routing/returns/attachment_batch.h"
 #include "routing/returns/inconsistencies.h"
 #include "routing/returns/order_checks.h"
 #include "routing/returns/vehicle_lookup.h"
@@ -80,7 +80,7 @@ class ImportacaoRetorno {
     double insereRetorno(const std::string& nomeArquivo);
     double retorno() const { return retorno_; }
 
-    // Draws the next manifest number (key 3 is cleared for the file importers).
+    // Draws the next manifest number; the orders it gets are those of scratch key 3.
     double proximoRomaneio();
     // codigoVeiculo: the vehicle of the plate; when there is none, "Veículo não cadastrado."
     // is registered for the trip (order 0) and 0 comes back.
@@ -96,8 +96,17 @@ class ImportacaoRetorno {
     bool pedidoRecusado(double romaneio, double pedido, const std::string& placa) {
         return verificacao_.recusa(romaneio, pedido, placa);
     }
-    // The return-order row, the order's update, and scratch key 3 for the file importers.
+    // The return-order row and the order's update. They are written a manifest at a time:
+    // when the next manifest is drawn or removed, by concluiViagens, and by gravaVinculos,
+    // which a caller runs before anything that must find them in the database (a commit of
+    // its own, a statement of its own).
     void vinculaPedido(const PedidoVinculado& vinculo);
+    void gravaVinculos();
+    // Scratch key 3 (file importers): the orders of the manifest filled last. Nothing reads
+    // it while the import runs, so it is written once, when the trips are done, rather than
+    // cleared and refilled for every manifest (on PostgreSQL each clearing walks every row
+    // the import had written and deleted before it, which made a large import slow).
+    void concluiViagens();
 
     // The import's count of problems; any count makes a file import roll back.
     void contaInconsistencia() { ++contador_; }
@@ -105,9 +114,8 @@ class ImportacaoRetorno {
     const std::vector<double>& romaneiosCriados() const { return romaneios_; }
     size_t pedidosVinculados() const { return vinculados_; }
 
-    // Server date and time, read once per trip (manifest dates, attachment dates).
+    // Server date and time when the return record was written.
     DateTime agora() const { return agora_; }
-    void atualizaRelogio();
 
   private:
     data::Database& db_;
@@ -123,9 +131,8 @@ class ImportacaoRetorno {
     int contador_ = 0;
     size_t vinculados_ = 0;
     std::vector<double> romaneios_;
-    // Statements run once per order, parsed once.
-    data::Query insereRetornoPedido_;
-    data::Query atualizaPedido_;
+    std::vector<double> pedidosDoRomaneio_;
+    LoteDeVinculos vinculos_;
 };
 
 // AjustaOrdemPedidos: the database renumbers the loading sequence of every manifest listed
