@@ -1,7 +1,11 @@
 #include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
 
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
@@ -9,10 +13,13 @@
 #include "routing/export_run.h"
 #include "routing/planner_layout.h"
 #include "routing/return_import.h"
+#include "routing/returns/imported_routes.h"
+#include "routing/returns/windows/U_RoteirizadosDetalhes.h"
 #include "routing/windows/order_grids.h"
 #include "ui/common/U_Erro.h"
 #include "ui/common/grid_excel_export.h"
 #include "ui/common/grid_printer.h"
+#include "ui/common/modal.h"
 #include "ui/common/qt_dialogs.h"
 
 namespace nimbo::routing {
@@ -95,6 +102,10 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Databas
     progress_ = std::make_unique<ui::QtProgress>(pnlProgressBar);
     session_ = std::make_unique<RoutingSession>(db_, dialogs_, *progress_, features_.routing);
     session_->setOnParametrosOpened([this] { Q_ParametrosAfterOpen(); });
+    session_->setReturnsRefresh([this] { abreRetornos(); });
+    abreArquivo = [](const std::string& caminho) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(caminho)));
+    };
 
     buildPedidosPage();
     buildCargaInicialPage();
@@ -134,6 +145,20 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Databas
         {SpeedButton1, &TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click},
     };
     for (const auto& [b, h] : buttons) connect(b, &QPushButton::clicked, this, handle(h));
+    const std::pair<QToolButton*, void (TF_IntegracaoPedidosRoteirizacao::*)()> rotas[] = {
+        {btnDetalhesRota, &TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick},
+        {btnExcluirRota, &TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick},
+        {btnVisualizarArq, &TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick},
+    };
+    for (const auto& [b, h] : rotas) connect(b, &QToolButton::clicked, this, handle(h));
+    connect(cxGridRota->table()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            handle(&TF_IntegracaoPedidosRoteirizacao::cxGridRotaDBTableView1CustomDrawCell));
+    connect(qryRetornoModel, &QAbstractItemModel::modelReset, this,
+            handle(&TF_IntegracaoPedidosRoteirizacao::cxGridRotaDBTableView1CustomDrawCell));
+    connect(cxGridRota->table(), &QTableView::doubleClicked, this,
+            [this](const QModelIndex& celula) {
+                ui::runHandler([this, celula] { mostraInconsistencias(celula); });
+            });
 
     F_IntegracaoPedidosRoteirizacao = this;
     FormCreate();
@@ -146,6 +171,7 @@ TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() {
     delete Q_PedidosModel;
     delete Q_PedidosInconsistenteModel;
     delete Q_PedidosEnviadosModel;
+    delete qryRetornoModel;
 }
 
 void TF_IntegracaoPedidosRoteirizacao::buildPedidosPage() {
@@ -224,14 +250,56 @@ void TF_IntegracaoPedidosRoteirizacao::buildOrderTabs() {
         orderGridPage(cxGridEnviados, {b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados,
                                        b_InverterSelecaoEnviados, SpeedButton1});
     tabPedidoEnviado->setObjectName("tabPedidoEnviado");
-    // The imported routes grid of this tab belongs to the return processing.
-    tabPedidoRoteirizado = page("tabPedidoRoteirizado", pgPedidos);
-    new QVBoxLayout(tabPedidoRoteirizado);
+    buildRoteirizadosPage();
 
     pgPedidos->addTab(tabPedidoPendente, "Pendentes");
     pgPedidos->addTab(tabPedidosInconsistente, "Inconsistentes");
     pgPedidos->addTab(tabPedidoEnviado, "Enviados");
     pgPedidos->addTab(tabPedidoRoteirizado, "Roteirizados");
+}
+
+void TF_IntegracaoPedidosRoteirizacao::buildRoteirizadosPage() {
+    tabPedidoRoteirizado = page("tabPedidoRoteirizado", pgPedidos);
+    qryRetornoModel = new ui::RowSetModel(
+        qryRetorno_,
+        {{"ID_RETORNO_ROTEIRIZADOR", "Código", "", Qt::AlignRight | Qt::AlignVCenter, true, 89},
+         {"DATA_IMPORTACAO", "Data Importação", "dd/mm/yyyy hh:nn:ss",
+          Qt::AlignLeft | Qt::AlignVCenter, true, 136},
+         {"SITUACAODESC", "Situação", "", Qt::AlignLeft | Qt::AlignVCenter, false},
+         {"CODIGO_EMPRESA", "Empresa", "", Qt::AlignRight | Qt::AlignVCenter, false},
+         {"SITUACAO", "Situação", "", Qt::AlignLeft | Qt::AlignVCenter, false},
+         {"TEM_ARQUIVO", "ARQUIVO", "", Qt::AlignLeft | Qt::AlignVCenter, false},
+         {"INCONSISTENCIAS", "Inconsistências", "", Qt::AlignLeft | Qt::AlignVCenter, true, 600}},
+        this);
+    cxGridRota = new ui::GridView(qryRetornoModel);
+    cxGridRota->setObjectName("cxGridRota");
+    cxGridRota->table()->horizontalHeader()->setStretchLastSection(true);
+
+    auto* botoes = new QWidget(tabPedidoRoteirizado);
+    botoes->setFixedWidth(30);
+    auto* coluna = new QVBoxLayout(botoes);
+    coluna->setContentsMargins(2, 2, 2, 2);
+    auto botao = [botoes](const char* nome, const char* dica, QStyle::StandardPixmap icone) {
+        auto* b = new QToolButton(botoes);
+        b->setObjectName(nome);
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setAutoRaise(true);
+        b->setIcon(b->style()->standardIcon(icone));
+        return b;
+    };
+    btnDetalhesRota =
+        botao("btnDetalhesRota", "Visualizar Detalhes", QStyle::SP_FileDialogDetailedView);
+    btnExcluirRota = botao("btnExcluirRota", "Excluir Rota", QStyle::SP_TrashIcon);
+    btnVisualizarArq =
+        botao("btnVisualizarArq", "Visualizar Arquivo de Retorno", QStyle::SP_FileIcon);
+    btnVisualizarArq->setEnabled(false);
+    for (QToolButton* b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq}) coluna->addWidget(b);
+    coluna->addStretch(1);
+
+    auto* layout = new QHBoxLayout(tabPedidoRoteirizado);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(cxGridRota, 1);
+    layout->addWidget(botoes);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::buildCargaInicialPage() {
@@ -291,6 +359,8 @@ void TF_IntegracaoPedidosRoteirizacao::showEvent(QShowEvent* event) {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
+    F_RoteirizadosDetalhes = new returns::TF_RoteirizadosDetalhes(db_, this);
+    F_RoteirizadosDetalhes->layoutExportacao = [this] { return session_->layout(); };
     pgPedidos->setCurrentWidget(tabPedidoPendente);
     session_->setActiveTab(OrderTab::Pendentes);
 }
@@ -330,6 +400,8 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::FormDestroy() {
+    delete F_RoteirizadosDetalhes;
+    F_RoteirizadosDetalhes = nullptr;
     if (F_IntegracaoPedidosRoteirizacao == this) F_IntegracaoPedidosRoteirizacao = nullptr;
 }
 
@@ -441,6 +513,70 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
             break;
     }
     session_->reopenReturns();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::abreRetornos() {
+    returns::abreRetornos(db_, session_->company(), session_->dataInicial(), session_->dataFinal(),
+                          qryRetorno_);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cxGridRotaDBTableView1CustomDrawCell() {
+    const bool temLinha = qryRetorno_.rowCount() > 0;
+    btnVisualizarArq->setEnabled(temLinha &&
+                                 qryRetorno_.currentValue("TEM_ARQUIVO").asDouble() == 1);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {
+    F_RoteirizadosDetalhes->dsrRetorno = &qryRetorno_;
+    ui::execModal(*F_RoteirizadosDetalhes);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
+    if (qryRetorno_.rowCount() == 0) return;
+    if (!dialogs_.confirm(returns::kConfirmaDesfazer)) return;
+    const double id = qryRetorno_.currentValue("ID_RETORNO_ROTEIRIZADOR").asDouble();
+    using Situacao = returns::ResultadoDesfazer::Situacao;
+    const returns::ResultadoDesfazer r = returns::desfazRotaImportada(db_, id, session_->layout());
+    if (r.situacao == Situacao::RavexNaoPermitido) {
+        dialogs_.information(returns::kDesfazerRavex);
+        return;
+    }
+    abreRetornos();
+    for (size_t linha = 0; linha < qryRetorno_.rowCount(); ++linha) {
+        if (qryRetorno_.value(linha, "ID_RETORNO_ROTEIRIZADOR").asDouble() != id) continue;
+        qryRetorno_.setCurrent(linha);
+        const int visivel = qryRetornoModel->modelRow(linha);
+        if (visivel >= 0) cxGridRota->table()->selectRow(visivel);
+        dialogs_.information(returns::kDesfazerRecusado);
+        return;
+    }
+    dialogs_.information(returns::kDesfazerConcluido);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {
+    if (qryRetorno_.rowCount() == 0) return;
+    const double id = qryRetorno_.currentValue("ID_RETORNO_ROTEIRIZADOR").asDouble();
+    const Bytes arquivo = returns::arquivoDoRetorno(db_, id);
+    if (arquivo.empty()) return;
+    abreArquivo(returns::gravaArquivoParaVisualizar(
+        arquivo, qryRetorno_.currentValue("NOME_ARQUIVO").asString(), id));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::mostraInconsistencias(const QModelIndex& celula) {
+    if (!celula.isValid() || celula.column() != qryRetornoModel->columnOf("INCONSISTENCIAS"))
+        return;
+    QDialog janela(this);
+    janela.setWindowTitle("Inconsistências");
+    janela.resize(800, 300);
+    auto* texto = new QPlainTextEdit(&janela);
+    texto->setReadOnly(true);
+    texto->setLineWrapMode(QPlainTextEdit::NoWrap);
+    texto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    texto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    texto->setPlainText(QString::fromStdString(
+        qryRetorno_.value(qryRetornoModel->sourceRow(celula.row()), "INCONSISTENCIAS").asString()));
+    (new QVBoxLayout(&janela))->addWidget(texto);
+    ui::execModal(janela);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick() {

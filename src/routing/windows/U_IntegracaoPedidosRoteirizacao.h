@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <memory>
+#include <string>
 
 #include "core/dialogs.h"
 #include "data/database.h"
@@ -21,6 +22,10 @@
 #include "ui/common/print_output.h"
 #include "ui/common/qt_progress.h"
 #include "ui/common/row_set_model.h"
+
+namespace nimbo::returns {
+class TF_RoteirizadosDetalhes;
+}
 
 namespace nimbo::routing {
 
@@ -85,6 +90,18 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     QPushButton* b_InverterSelecaoEnviados;
     QPushButton* SpeedButton1;
 
+    // "Roteirizados": the imported routes of the period (qryRetorno) and their buttons.
+    data::RowSet& qryRetorno() { return qryRetorno_; }
+    ui::RowSetModel* qryRetornoModel;
+    ui::GridView* cxGridRota;
+    QToolButton* btnDetalhesRota;
+    QToolButton* btnExcluirRota;
+    QToolButton* btnVisualizarArq;
+    // Created with the window, shown by "Visualizar Detalhes".
+    returns::TF_RoteirizadosDetalhes* F_RoteirizadosDetalhes = nullptr;
+    // Opens a file with the desktop's program for its type; tests put their own here.
+    std::function<void(const std::string& caminho)> abreArquivo;
+
     // Progress panel
     ui::ProgressPanel* pnlProgressBar;
     QLabel* cxLblProgressBar;
@@ -115,6 +132,12 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     void btnExportaExcelClick();
     void SpeedButton1Click();
     void SpeedButton3Click();
+    // qryRetorno reopened for the company and the period (what qryRetornoBeforeOpen binds).
+    void abreRetornos();
+    void cxGridRotaDBTableView1CustomDrawCell();
+    void btnDetalhesRotaClick();
+    void btnExcluirRotaClick();
+    void btnVisualizarArqClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -123,6 +146,8 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     void buildPedidosPage();
     void buildOrderTabs();
     void buildCargaInicialPage();
+    void buildRoteirizadosPage();
+    void mostraInconsistencias(const QModelIndex& celula);
     QWidget* orderGridPage(ui::GridView* grid, std::initializer_list<QPushButton*> buttons);
     void setPeriodFromWidgets();
     bool cargaInicialActive() const;
@@ -134,6 +159,7 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     Dialogs& dialogs_;
     std::unique_ptr<ui::QtProgress> progress_;
     std::unique_ptr<RoutingSession> session_;
+    data::RowSet qryRetorno_;
     bool shown_ = false;
 };
 
