@@ -6,6 +6,7 @@
 #include "command.h"
 #include "data/query.h"
 #include "routing/list_output.h"
+#include "routing/planner_layout.h"
 #include "routing/returns/imported_routes.h"
 
 namespace nimbo::cli {
@@ -110,16 +111,18 @@ int runUndo(Context& ctx) {
         return kStopped;
     }
     if (!ctx.dialogs.confirm(returns::kConfirmaDesfazer)) return kStopped;
+    // The company whose return it is decides whether its routes may be undone here.
     data::Query p(ctx.db(),
                   "SELECT LAYOUT_EXPORTACAO_DADOS FROM NIMBO_VEN.PARAMETROS"
                   " WHERE CODIGO_EMPRESA = :EMPRESA");
     p.bind("EMPRESA", retorno.value(0, "CODIGO_EMPRESA"));
     p.open();
-    std::optional<int> layout;
-    if (!p.isEmpty() && !p.field(0).isNull()) layout = static_cast<int>(p.field(0).asInt());
+    const routing::PlannerLayout layout =
+        routing::plannerLayout(p.isEmpty() ? Value() : p.field(0));
 
     using Situacao = returns::ResultadoDesfazer::Situacao;
-    const returns::ResultadoDesfazer r = returns::desfazRotaImportada(ctx.db(), id, layout);
+    const returns::ResultadoDesfazer r = returns::desfazRotaImportada(
+        ctx.db(), id, routing::descritor(layout).retorno == routing::Retorno::ServicoMonitoramento);
     switch (r.situacao) {
         case Situacao::Desfeita:
             ctx.dialogs.information(returns::kDesfazerConcluido);
@@ -144,11 +147,13 @@ int runReturns(Context& ctx) {
 
 }  // namespace
 
-NIMBO_COMMAND("returns",
-              "list --company N --from DD/MM/AAAA --to DD/MM/AAAA [--format csv|json] | "
-              "show ID | undo ID [--yes]",
-              "rotas importadas: a lista do período, os romaneios e pedidos de um retorno, "
-              "desfazer um retorno",
-              true, runReturns);
+Command returnsCommand() {
+    return {"returns",
+            "list --company N --from DD/MM/AAAA --to DD/MM/AAAA [--format csv|json] | "
+            "show ID | undo ID [--yes]",
+            "rotas importadas: a lista do período, os romaneios e pedidos de um retorno, "
+            "desfazer um retorno",
+            true, runReturns};
+}
 
 }  // namespace nimbo::cli

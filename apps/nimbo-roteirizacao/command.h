@@ -68,8 +68,10 @@ struct Command {
 const std::vector<Command>& commands();
 Command demoDbCommand();
 Command exportCommand();
+Command importCommand();
 Command installSchemaCommand();
 Command listsCommand();
+Command returnsCommand();
 Command sefazCommand();
 Command summaryCommand();
 

@@ -4,8 +4,8 @@ namespace nimbo::cli {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
-        demoDbCommand(), exportCommand(), installSchemaCommand(),
-        listsCommand(),  sefazCommand(),  summaryCommand(),
+        demoDbCommand(), exportCommand(),  importCommand(), installSchemaCommand(),
+        listsCommand(),  returnsCommand(), sefazCommand(),  summaryCommand(),
     };
     return list;
 }

@@ -55,9 +55,8 @@ void writeCompanies(DemoContext& ctx) {
         parametros.row(
             {c.codigo, static_cast<int>(c.layout), folder, c.roteirizarPedidos, c.filtro,
              tolls ? Value(kTollExpenseType) : Value(), tolls ? Value(kTripCategory) : Value(),
-             c.utilizaMonitoramento, c.layoutIntegracao,
-             visilog ? Value("nimbo.visilog") : Value(), visilog ? Value("visilog-demo") : Value(),
-             c.fretePadrao,
+             c.utilizaMonitoramento, c.layoutIntegracao, visilog ? Value("nimbo.visilog") : Value(),
+             visilog ? Value("visilog-demo") : Value(), c.fretePadrao,
              first || c.layout == PlannerLayout::PathFind ? Value(kApiPathFind) : Value(),
              first || c.layout == PlannerLayout::Roadnet ? Value(kApiTrafegus) : Value(),
              first || c.layout == PlannerLayout::Roadnet ? Value("PGR-0001") : Value(),

@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "registration/verificacao_em_lote.h"
+#include "routing/file_return_import.h"
 #include "routing/visilog/visilog_spreadsheets.h"
 
 namespace nimbo::cli {
@@ -16,6 +17,9 @@ routing::RoutingFeatures batchFeatures() {
     };
     features.escritoresVisilog = {visilog::GeraPlanilhaClientesSessao,
                                   visilog::GeraPlanilhaPedidosSessao};
+    features.importadoresRetorno[routing::PlannerLayout::PathFind] =
+        routing::importaRetornoPathFind;
+    features.importadoresRetorno[routing::PlannerLayout::Roadnet] = routing::importaRetornoRoadnet;
     // A feature joins with one line here (and one in the library's assembly,
     // src/host/library_features.cpp), for example:
     //   features.verificacaoPendentes = registration::...;

@@ -1,7 +1,9 @@
 #include "host/library_features.h"
 
 #include "registration/windows/U_ConsultaClienteSefazMultiSelecao.h"
+#include "routing/file_return_import.h"
 #include "routing/visilog/visilog_spreadsheets.h"
+#include "routing/windows/return_processing.h"
 
 namespace nimbo::host {
 
@@ -10,6 +12,11 @@ routing::RoutingWindowFeatures libraryFeatures() {
     features.routing.verificacaoPendentes = registration::verificaPedidosSefazNaJanela;
     features.routing.escritoresVisilog = {visilog::GeraPlanilhaClientesSessao,
                                           visilog::GeraPlanilhaPedidosSessao};
+    features.routing.importadoresRetorno[routing::PlannerLayout::PathFind] =
+        routing::importaRetornoPathFind;
+    features.routing.importadoresRetorno[routing::PlannerLayout::Roadnet] =
+        routing::importaRetornoRoadnet;
+    features.mostraInconsistenciasRetorno = routing::mostraInconsistenciasDoImportador;
     // A feature joins with one line here (and one in the batch command's assembly,
     // apps/nimbo-roteirizacao/features.cpp), for example:
     //   features.routing.verificacaoPendentes = registration::...;

@@ -106,21 +106,21 @@ TEST_P(ImportedRoutesTest, UndoOutcomes) {
         importa({cabecalhoPathFind("ABC-1234", 2, "10", "0"), detalhePathFind("ABC-1234", 1, "1"),
                  detalhePathFind("ABC-1234", 2, "2")});
     // Ravex returns are not undone here, whatever the database would say.
-    EXPECT_EQ(desfazRotaImportada(database(), id, 4).situacao, Situacao::RavexNaoPermitido);
+    EXPECT_EQ(desfazRotaImportada(database(), id, true).situacao, Situacao::RavexNaoPermitido);
     EXPECT_EQ(conta("NIMBO_VEN.RETORNO_ROTEIRIZADOR"), 1);
 
     exec("UPDATE NIMBO_VEN.ROMANEIO SET EXPEDIDO = 1");
-    const ResultadoDesfazer recusa = desfazRotaImportada(database(), id, 3);
+    const ResultadoDesfazer recusa = desfazRotaImportada(database(), id, false);
     EXPECT_EQ(recusa.situacao, Situacao::Recusada);
     EXPECT_NE(recusa.motivo.find("já foi expedido"), std::string::npos) << recusa.motivo;
     EXPECT_EQ(conta("NIMBO_VEN.ROMANEIO"), 1);
 
     exec("UPDATE NIMBO_VEN.ROMANEIO SET EXPEDIDO = 0");
-    EXPECT_EQ(desfazRotaImportada(database(), id, 3).situacao, Situacao::Desfeita);
+    EXPECT_EQ(desfazRotaImportada(database(), id, false).situacao, Situacao::Desfeita);
     // Everything the import wrote is gone; the refusal had written its reason only.
     EXPECT_EQ(retrato(), antes);
     // A record that is already gone is "undone" too.
-    EXPECT_EQ(desfazRotaImportada(database(), id, 3).situacao, Situacao::Desfeita);
+    EXPECT_EQ(desfazRotaImportada(database(), id, false).situacao, Situacao::Desfeita);
 }
 
 TEST_P(ImportedRoutesTest, DrawingHasTheLineAndTheStopsByLoadingPosition) {

@@ -73,8 +73,8 @@ TEST_P(ReturnsWindowsTest, DetailsShowManifestsOrdersAndTheRoute) {
     abreRetornos(database(), 1, DateTime::now() - 1, DateTime::now(), retornos);
     TF_RoteirizadosDetalhes janela(database());
     janela.dsrRetorno = &retornos;
-    std::optional<int> layout = 3;
-    janela.layoutExportacao = [&] { return layout; };
+    bool ravex = false;
+    janela.mostraIdRavex = [&] { return ravex; };
     janela.resize(1000, 700);
     janela.FormShow();
 
@@ -92,7 +92,7 @@ TEST_P(ReturnsWindowsTest, DetailsShowManifestsOrdersAndTheRoute) {
     EXPECT_EQ(textos(*janela.cxGridPedidos, 0), (QStringList{"3"}));
     EXPECT_TRUE(janela.desenhoRota->desenho().linha.empty());
 
-    layout = 4;
+    ravex = true;
     janela.FormShow();
     EXPECT_FALSE(janela.cxGridRomaneios->table()->isColumnHidden(1));
     EXPECT_FALSE(janela.cxGridPedidos->table()->isColumnHidden(1));

@@ -9,8 +9,10 @@
 #include <fstream>
 
 #include "return_fixture.h"
+#include "routing/file_return_import.h"
 #include "routing/returns/windows/U_RoteirizadosDetalhes.h"
 #include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
+#include "routing/windows/return_processing.h"
 #include "ui/common/modal.h"
 
 namespace nimbo::test {
@@ -31,7 +33,14 @@ class RoutingWindowReturnsTest : public ReturnTest {
             }
             return int(QDialog::Rejected);
         });
-        janela = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(database(), &dialogs_);
+        routing::RoutingWindowFeatures recursos;
+        recursos.routing.importadoresRetorno[routing::PlannerLayout::PathFind] =
+            routing::importaRetornoPathFind;
+        recursos.routing.importadoresRetorno[routing::PlannerLayout::Roadnet] =
+            routing::importaRetornoRoadnet;
+        recursos.mostraInconsistenciasRetorno = routing::mostraInconsistenciasDoImportador;
+        janela =
+            std::make_unique<TF_IntegracaoPedidosRoteirizacao>(database(), recursos, &dialogs_);
         janela->abreArquivo = [this](const std::string& c) { abertos.push_back(c); };
         janela->show();
     }
@@ -47,8 +56,8 @@ class RoutingWindowReturnsTest : public ReturnTest {
         janela->B_ProcessarRetorno->click();
     }
     std::string pathfindValido() {
-        return linhas({cabecalhoPathFind("ABC-1234", 1, "10", "0"),
-                       detalhePathFind("ABC-1234", 1, "1")});
+        return linhas(
+            {cabecalhoPathFind("ABC-1234", 1, "10", "0"), detalhePathFind("ABC-1234", 1, "1")});
     }
     size_t retornosListados() { return janela->qryRetorno().rowCount(); }
 
@@ -62,7 +71,8 @@ class RoutingWindowReturnsTest : public ReturnTest {
 
 TEST_P(RoutingWindowReturnsTest, ImportWithoutInconsistenciesListsTheNewReturn) {
     processa(pathfindValido());
-    EXPECT_EQ(mensagens(Kind::Information), std::vector<std::string>{"Arquivo importado com sucesso!"});
+    EXPECT_EQ(mensagens(Kind::Information),
+              std::vector<std::string>{"Arquivo importado com sucesso!"});
     EXPECT_TRUE(janelasModais.empty());
     ASSERT_EQ(retornosListados(), 1u);
     const std::string id =
@@ -104,12 +114,14 @@ TEST_P(RoutingWindowReturnsTest, QuestionsBeforeTheFileDialog) {
     EXPECT_TRUE(dialogs_.texts(Kind::OpenFile).empty());
     EXPECT_TRUE(mensagens(Kind::Information).empty())
         << "company 0 has no parameters, so no return processing";
-    exec("INSERT INTO NIMBO_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS) VALUES (0, 3)");
+    exec(
+        "INSERT INTO NIMBO_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS) VALUES (0, 3)");
     janela->session().selectCompany(0);
     dialogs_.queueConfirmation(true);
     janela->B_ProcessarRetorno->click();
-    EXPECT_EQ(mensagens(Kind::Information),
-              std::vector<std::string>{"Atenção! Selecione a empresa que deseja fazer a importação."});
+    EXPECT_EQ(
+        mensagens(Kind::Information),
+        std::vector<std::string>{"Atenção! Selecione a empresa que deseja fazer a importação."});
     EXPECT_TRUE(dialogs_.texts(Kind::OpenFile).empty());
     // Cancelled file dialog: nothing happens.
     janela->session().selectCompany(1);
@@ -149,10 +161,11 @@ TEST_P(RoutingWindowReturnsTest, UndoOutcomes) {
 }
 
 TEST_P(RoutingWindowReturnsTest, RavexReturnsAreNotUndone) {
-    exec("INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA,"
-         " DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO) VALUES (70, 1, :D, 'Retorno Integração RAVEX',"
-         " 'F')",
-         {{"D", DateTime::now()}});
+    exec(
+        "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA,"
+        " DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO) VALUES (70, 1, :D, 'Retorno Integração RAVEX',"
+        " 'F')",
+        {{"D", DateTime::now()}});
     exec("UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 4");
     janela->cmbEmpresaCloseUp();
     janela->B_Localizar->click();

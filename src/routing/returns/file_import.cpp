@@ -18,6 +18,10 @@ Value modalidadeFreteArquivo(const Value& fretePadrao) {
     return text::trimText(texto).empty() ? Value("0") : Value(texto);
 }
 
+FileType tipoArquivoRetorno() {
+    return {"Arquivos de Texto (*.txt)", "*.TXT"};
+}
+
 namespace {
 
 std::string numeroTexto(double n) {

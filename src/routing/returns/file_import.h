@@ -59,4 +59,7 @@ double executaImportacaoArquivo(ImportacaoRetorno& importacao, Dialogs& dialogs,
 // when empty.
 Value modalidadeFreteArquivo(const Value& fretePadrao);
 
+// What the file chooser of "Processar Retorno" offers: "Arquivos de Texto (*.txt)|*.TXT".
+FileType tipoArquivoRetorno();
+
 }  // namespace nimbo::returns

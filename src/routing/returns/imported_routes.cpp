@@ -68,10 +68,9 @@ void abrePedidosDoRetorno(data::Database& db, double retorno, data::RowSet& pedi
     pedidos.load(q);
 }
 
-ResultadoDesfazer desfazRotaImportada(data::Database& db, double retorno,
-                                      std::optional<int> layout) {
+ResultadoDesfazer desfazRotaImportada(data::Database& db, double retorno, bool rotasDoRavex) {
     using Situacao = ResultadoDesfazer::Situacao;
-    if (layout == 4) return {Situacao::RavexNaoPermitido, {}};
+    if (rotasDoRavex) return {Situacao::RavexNaoPermitido, {}};
     // Inside a transaction of the host's, a failed call must not poison it.
     const bool emTransacao = db.inTransaction();
     try {

@@ -41,11 +41,11 @@ struct ResultadoDesfazer {
     std::string motivo;
 };
 
-// "Excluir Rota" without its questions: a Ravex return (layout 4) is refused here; any
-// other goes to nimbo_ven.pkg_romaneio.desfazer_roteirizados, whose own failure is
-// ignored: the record still being there afterwards is what says the undo was refused.
-ResultadoDesfazer desfazRotaImportada(data::Database& db, double retorno,
-                                      std::optional<int> layout);
+// "Excluir Rota" without its questions. The routes of a company that plans with Ravex
+// (`rotasDoRavex`) are refused here; any other return goes to
+// nimbo_ven.pkg_romaneio.desfazer_roteirizados, whose own failure is ignored: the record
+// still being there afterwards is what says the undo was refused.
+ResultadoDesfazer desfazRotaImportada(data::Database& db, double retorno, bool rotasDoRavex);
 
 // The bytes stored with the return; empty when it holds none.
 Bytes arquivoDoRetorno(data::Database& db, double retorno);

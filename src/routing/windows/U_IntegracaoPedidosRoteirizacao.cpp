@@ -360,7 +360,9 @@ void TF_IntegracaoPedidosRoteirizacao::showEvent(QShowEvent* event) {
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
     F_RoteirizadosDetalhes = new returns::TF_RoteirizadosDetalhes(db_, this);
-    F_RoteirizadosDetalhes->layoutExportacao = [this] { return session_->layout(); };
+    F_RoteirizadosDetalhes->mostraIdRavex = [this] {
+        return session_->descritor().retorno == Retorno::ServicoMonitoramento;
+    };
     pgPedidos->setCurrentWidget(tabPedidoPendente);
     session_->setActiveTab(OrderTab::Pendentes);
 }
@@ -536,7 +538,8 @@ void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
     if (!dialogs_.confirm(returns::kConfirmaDesfazer)) return;
     const double id = qryRetorno_.currentValue("ID_RETORNO_ROTEIRIZADOR").asDouble();
     using Situacao = returns::ResultadoDesfazer::Situacao;
-    const returns::ResultadoDesfazer r = returns::desfazRotaImportada(db_, id, session_->layout());
+    const returns::ResultadoDesfazer r = returns::desfazRotaImportada(
+        db_, id, session_->descritor().retorno == Retorno::ServicoMonitoramento);
     if (r.situacao == Situacao::RavexNaoPermitido) {
         dialogs_.information(returns::kDesfazerRavex);
         return;

@@ -1,10 +1,7 @@
 #include "routing/windows/return_processing.h"
 
-#include <cmath>
 #include <memory>
 
-#include "routing/returns/company_return_import.h"
-#include "routing/returns/file_import.h"
 #include "routing/returns/windows/U_ImportacaoPathFindRotas.h"
 #include "routing/returns/windows/U_ImportacaoRoadnetRotas.h"
 #include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
@@ -12,39 +9,24 @@
 
 namespace nimbo::routing {
 
-void processaRetornoPorArquivo(TF_IntegracaoPedidosRoteirizacao& janela) {
-    RoutingSession& sessao = janela.session();
-    const auto retorno = returns::retornoPorArquivo(
-        [&](const std::string& coluna) { return sessao.parametro(coluna); });
-    if (!retorno) return;
-    const std::string caminho =
-        sessao.dialogs().openFileName("Abrir", {returns::tipoArquivoRetorno()});
-    if (caminho.empty()) return;
-    const int empresa = static_cast<int>(std::lround(sessao.company()));
-
-    // The importer window lives for this action only, also when it fails.
-    using Importador = returns::RetornoPorArquivo::Importador;
-    double resultado = returns::kErro;
+void mostraInconsistenciasDoImportador(TF_IntegracaoPedidosRoteirizacao& janela,
+                                       const PlannerLayoutDescriptor& layout,
+                                       const ResultadoRetorno& resultado) {
+    RoutingSession& s = janela.session();
+    // The window lives for this action only.
     std::unique_ptr<returns::TF_ImportacaoRotasInconsistencias> importador;
-    if (retorno->importador == Importador::Roadnet) {
-        auto roadnet = std::make_unique<returns::TF_ImportacaoRoadnetRotas>(
-            sessao.db(), sessao.progress(), &sessao.dialogs(), &janela);
-        roadnet->idTipoDespesaPedagio = retorno->idTipoDespesaPedagio;
-        roadnet->fretePadrao = retorno->fretePadrao;
-        resultado = roadnet->processaRetorno(caminho, empresa);
-        importador = std::move(roadnet);
-    } else {
-        auto pathfind = std::make_unique<returns::TF_ImportacaoPathFindRotas>(
-            sessao.db(), sessao.progress(), &sessao.dialogs(), &janela);
-        pathfind->idTipoDespesaPedagio = retorno->idTipoDespesaPedagio;
-        pathfind->fretePadrao = retorno->fretePadrao;
-        resultado = retorno->importador == Importador::PathFind14_6
-                        ? pathfind->processaRetorno14_6(caminho, empresa)
-                        : pathfind->processaRetorno(caminho, empresa);
-        importador = std::move(pathfind);
-    }
-    if (resultado == returns::kComInconsistencias) ui::execModal(*importador);
-    janela.abreRetornos();
+    if (layout.retorno == Retorno::ArquivoPathFind)
+        importador = std::make_unique<returns::TF_ImportacaoPathFindRotas>(s.db(), s.progress(),
+                                                                           &s.dialogs(), &janela);
+    else if (layout.retorno == Retorno::ArquivoRoadnet)
+        importador = std::make_unique<returns::TF_ImportacaoRoadnetRotas>(s.db(), s.progress(),
+                                                                          &s.dialogs(), &janela);
+    else
+        importador = std::make_unique<returns::TF_ImportacaoRotasInconsistencias>(
+            QString("Importação de Rotas ") + layout.planejador + " Inconsistências", &s.dialogs(),
+            &janela);
+    importador->inconsistencias().load(resultado.inconsistencias);
+    ui::execModal(*importador);
 }
 
 }  // namespace nimbo::routing

@@ -1,13 +1,17 @@
 #pragma once
-// "Processar Retorno" for the planners that answer with a file (PathFind, Roadnet): the file
-// chooser, the company's importer, its window when the file had inconsistencies, and the
-// route list read again. The routing window's B_ProcessarRetornoClick runs it after its own
-// questions.
+// The importer window of "Processar Retorno": when an import found inconsistencies, the
+// window of the company's importer lists them (with "Exportar"), modally, and is released.
+#include "routing/planner_layout.h"
+#include "routing/return_import.h"
+
 namespace nimbo::routing {
 
 class TF_IntegracaoPedidosRoteirizacao;
 
-// Nothing happens when the company's parameters call for no file importer.
-void processaRetornoPorArquivo(TF_IntegracaoPedidosRoteirizacao& janela);
+// For the file importers (PathFind, Roadnet); another importer's list gets the same
+// window under a plain caption.
+void mostraInconsistenciasDoImportador(TF_IntegracaoPedidosRoteirizacao& janela,
+                                       const PlannerLayoutDescriptor& layout,
+                                       const ResultadoRetorno& resultado);
 
 }  // namespace nimbo::routing

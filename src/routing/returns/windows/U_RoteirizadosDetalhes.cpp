@@ -113,7 +113,7 @@ void TF_RoteirizadosDetalhes::FormShow() {
                                : 0;
     lblRetorno->setText("Retorno: " +
                         (retorno > 0 ? QString::number(static_cast<qint64>(retorno)) : QString()));
-    mostraIdRavex_ = layoutExportacao && layoutExportacao() == 4;
+    mostraIdRavex_ = mostraIdRavex && mostraIdRavex();
     romaneio_ = -1;
     pedidos_.setFilter([this](const data::RowSet& r, size_t linha) {
         return r.value(linha, "SEQUENCIAL_ROMANEIO").asDouble() == romaneio_;

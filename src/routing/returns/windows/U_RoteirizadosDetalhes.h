@@ -25,8 +25,8 @@ class TF_RoteirizadosDetalhes : public ui::TF_Single_Form5 {
 
     // The list of returns whose current row is shown (the routing window's qryRetorno).
     const data::RowSet* dsrRetorno = nullptr;
-    // LAYOUT_EXPORTACAO_DADOS of the routing window's company: "ID Ravex" shows for 4.
-    std::function<std::optional<int>()> layoutExportacao;
+    // Whether the routing window's company plans with Ravex 2.0: "ID Ravex" shows then.
+    std::function<bool()> mostraIdRavex;
 
     QLabel* lblRetorno;
     QSplitter* pnlDetalhes;
