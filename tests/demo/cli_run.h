@@ -15,12 +15,13 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs the command in `work` with its arguments (quoted for the shell) and collects both
+// Runs `program` in `work` with its arguments (quoted for the shell) and collects both
 // streams.
-inline Outcome run(const std::filesystem::path& work, const std::string& args) {
+inline Outcome runProgram(const std::filesystem::path& work, const std::string& program,
+                          const std::string& args) {
     const std::filesystem::path err = work / "stderr.txt";
-    const std::string cmd = "cd '" + work.string() + "' && '" + NIMBO_CLI_PATH + "' " + args +
-                            " 2>'" + err.string() + "'";
+    const std::string cmd = "cd '" + work.string() + "' && '" + program + "' " + args + " 2>'" +
+                            err.string() + "'";
     Outcome r{-1, {}, {}};
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -35,5 +36,12 @@ inline Outcome run(const std::filesystem::path& work, const std::string& args) {
     r.err = s.str();
     return r;
 }
+
+#ifdef NIMBO_CLI_PATH
+// The batch command.
+inline Outcome run(const std::filesystem::path& work, const std::string& args) {
+    return runProgram(work, NIMBO_CLI_PATH, args);
+}
+#endif
 
 }  // namespace nimbo::test

@@ -21,12 +21,7 @@ class PathFindImportTest : public ReturnTest {
         const std::string caminho = arquivo("ROTAS.txt", conteudo);
         const double r =
             monitoramento ? imp.processaRetorno14_6(caminho, 1) : imp.processaRetorno(caminho, 1);
-        lista_.clear();
-        const data::RowSet& l = imp.inconsistencias();
-        for (size_t i = 0; i < l.rowCount(); ++i)
-            lista_.push_back(decimalText(l.value(i, "SEQUENCIAL_PEDIDO").asDouble()) + "|" +
-                             l.value(i, "PLACA").asString() + "|" +
-                             l.value(i, "DESCRICAO_INCONSISTENCIA").asString());
+        lista_ = listaDe(imp.inconsistencias());
         return r;
     }
     std::vector<std::string> lista_;

@@ -175,6 +175,15 @@ std::string ReturnTest::retrato() {
     return s;
 }
 
+std::vector<std::string> ReturnTest::listaDe(const data::RowSet& l) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < l.rowCount(); ++i)
+        out.push_back(decimalText(l.value(i, "SEQUENCIAL_PEDIDO").asDouble()) + "|" +
+                      l.value(i, "PLACA").asString() + "|" +
+                      l.value(i, "DESCRICAO_INCONSISTENCIA").asString());
+    return out;
+}
+
 std::vector<std::string> ReturnTest::pedidosComRomaneio() {
     return rows(
         "SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO FROM NIMBO_VEN.PEDIDO"

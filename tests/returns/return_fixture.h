@@ -11,6 +11,7 @@
 
 #include "core/progress.h"
 #include "core/scripted_dialogs.h"
+#include "data/row_set.h"
 #include "order_fixture.h"
 #include "support/test_database.h"
 
@@ -44,6 +45,8 @@ class ReturnTest : public BothBackends {
     std::vector<std::string> pedidosComRomaneio();
     void addVehicle(double codigo, const std::string& placa, const std::string& ativo,
                     Value proprietario);
+    // An importer's list as "order|plate|message" lines.
+    static std::vector<std::string> listaDe(const data::RowSet& lista);
     // Texts of the (kind) messages shown so far.
     std::vector<std::string> mensagens(ScriptedDialogs::Kind kind) { return dialogs_.texts(kind); }
 

@@ -19,12 +19,7 @@ class RoadnetImportTest : public ReturnTest {
         ImportacaoRoadnetRotas imp(database(), dialogs_, progress_);
         imp.fretePadrao = Value();
         const double r = imp.processaRetorno(arquivo("rotas roadnet.txt", conteudo), 1);
-        lista_.clear();
-        const data::RowSet& l = imp.inconsistencias();
-        for (size_t i = 0; i < l.rowCount(); ++i)
-            lista_.push_back(decimalText(l.value(i, "SEQUENCIAL_PEDIDO").asDouble()) + "|" +
-                             l.value(i, "PLACA").asString() + "|" +
-                             l.value(i, "DESCRICAO_INCONSISTENCIA").asString());
+        lista_ = listaDe(imp.inconsistencias());
         return r;
     }
     std::vector<std::string> lista_;

@@ -12,34 +12,17 @@
 
 #include "data/backend.h"
 #include "data/database.h"
+#include "cli_run.h"
 #include "data/query.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
+using nimbo::test::Outcome;
 
 Outcome run(const fs::path& work, const std::string& program, const std::string& args) {
-    const fs::path err = work / "stderr.txt";
-    const std::string cmd =
-        "cd '" + work.string() + "' && '" + program + "' " + args + " 2>'" + err.string() + "'";
-    Outcome r{-1, {}, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    std::ostringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    return r;
+    return nimbo::test::runProgram(work, program, args);
 }
 
 std::string linhaCom(const std::string& texto, const std::string& trecho) {

@@ -114,4 +114,22 @@ double executaImportacaoArquivo(ImportacaoRetorno& importacao, Dialogs& dialogs,
     return importacao.retorno();
 }
 
+double importaArquivoDeRetorno(data::Database& db, Dialogs& dialogs, Progress& progress,
+                               const ArquivoDaEmpresa& empresa,
+                               const std::function<ArquivoRetorno()>& arquivo,
+                               const ImportacaoArquivo& passos, data::RowSet& lista) {
+    double resultado = kErro;
+    std::optional<ImportacaoRetorno> imp;
+    try {
+        imp.emplace(db, empresa.empresa, modalidadeFreteArquivo(empresa.fretePadrao),
+                    empresa.regras);
+        resultado = executaImportacaoArquivo(*imp, dialogs, progress, arquivo(), passos);
+    } catch (const std::exception& e) {
+        progress.hide();
+        dialogs.error(kNaoFoiPossivelImportar + std::string(e.what()));
+    }
+    lista.load(imp ? imp->inconsistencias().lista() : listaInconsistenciasVazia());
+    return resultado;
+}
+
 }  // namespace nimbo::returns

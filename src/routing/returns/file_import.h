@@ -11,6 +11,7 @@
 
 #include "core/dialogs.h"
 #include "core/progress.h"
+#include "data/row_set.h"
 #include "routing/returns/planned_trip.h"
 #include "routing/returns/return_file.h"
 #include "routing/returns/return_import.h"
@@ -54,6 +55,20 @@ struct ImportacaoArquivo {
 // stay in `importacao.inconsistencias()`.
 double executaImportacaoArquivo(ImportacaoRetorno& importacao, Dialogs& dialogs, Progress& progress,
                                 const ArquivoRetorno& arquivo, const ImportacaoArquivo& passos);
+
+// A whole file import: the import is set up for the company, `arquivo` gives the file, and
+// the import runs. Whatever fails before the import's own handling takes over (setting it
+// up, PathFind's reading of the file) is reported as any error of the import. The list of
+// problems ends up in `lista`.
+struct ArquivoDaEmpresa {
+    double empresa = 0;
+    Value fretePadrao;
+    RegrasImportador regras;
+};
+double importaArquivoDeRetorno(data::Database& db, Dialogs& dialogs, Progress& progress,
+                               const ArquivoDaEmpresa& empresa,
+                               const std::function<ArquivoRetorno()>& arquivo,
+                               const ImportacaoArquivo& passos, data::RowSet& lista);
 
 // FRETE_PADRAO as the file importers write it into CODIGO_MODALIDADE_FRETE: its text, "0"
 // when empty.

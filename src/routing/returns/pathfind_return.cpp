@@ -168,18 +168,9 @@ double ImportacaoPathFindRotas::importa(const std::string& caminho, int empresa,
             return std::nullopt;
         };
 
-    double resultado = kErro;
-    std::optional<ImportacaoRetorno> imp;
-    try {
-        imp.emplace(db_, empresa, modalidadeFreteArquivo(fretePadrao), regras);
-        const ArquivoRetorno arquivo = leArquivoRetorno(caminho);
-        resultado = executaImportacaoArquivo(*imp, dialogs_, progress_, arquivo, passos);
-    } catch (const std::exception& e) {
-        progress_.hide();
-        dialogs_.error(kNaoFoiPossivelImportar + std::string(e.what()));
-    }
-    inconsistencias_.load(imp ? imp->inconsistencias().lista() : listaInconsistenciasVazia());
-    return resultado;
+    return importaArquivoDeRetorno(
+        db_, dialogs_, progress_, {static_cast<double>(empresa), fretePadrao, regras},
+        [&] { return leArquivoRetorno(caminho); }, passos, inconsistencias_);
 }
 
 }  // namespace nimbo::returns

@@ -102,17 +102,9 @@ double ImportacaoRoadnetRotas::processaRetorno(const std::string& caminho, int c
         }
     };
 
-    double resultado = kErro;
-    std::optional<ImportacaoRetorno> imp;
-    try {
-        imp.emplace(db_, codigo_empresa, modalidadeFreteArquivo(fretePadrao), regras);
-        resultado = executaImportacaoArquivo(*imp, dialogs_, progress_, arquivo, passos);
-    } catch (const std::exception& e) {
-        progress_.hide();
-        dialogs_.error(kNaoFoiPossivelImportar + std::string(e.what()));
-    }
-    inconsistencias_.load(imp ? imp->inconsistencias().lista() : listaInconsistenciasVazia());
-    return resultado;
+    return importaArquivoDeRetorno(
+        db_, dialogs_, progress_, {static_cast<double>(codigo_empresa), fretePadrao, regras},
+        [&] { return arquivo; }, passos, inconsistencias_);
 }
 
 }  // namespace nimbo::returns
