@@ -193,6 +193,22 @@ TEST_P(PathFindImportTest, MalformedLinesEndTheImportAsAnErrorWithNothingWritten
     EXPECT_EQ(retrato(), antes);
 }
 
+TEST_P(PathFindImportTest, LargeFileWithABadLastLineWritesNothing) {
+    // Several megabytes: a hundred thousand order lines, the last one broken.
+    std::string conteudo = cabecalhoPathFind("ABC-1234", 99, "10", "0") + "\r\n";
+    const std::string boa = detalhePathFind("ABC-1234", 1, "1") + "\r\n";
+    for (int i = 0; i < 100000; ++i) conteudo += boa;
+    conteudo += detalhePathFind("ABC-1234", 1, "X1") + "\r\n";
+    ASSERT_GT(conteudo.size(), 5'000'000u);
+    const std::string antes = retrato();
+    EXPECT_EQ(importa(conteudo), -1);
+    EXPECT_EQ(mensagens(Kind::Error),
+              std::vector<std::string>{"Não foi possível importar o arquivo. Ocorreu o seguinte "
+                                       "erro: Linha 100002: '0000000000000X1' não é um número "
+                                       "válido (pedido)."});
+    EXPECT_EQ(retrato(), antes);
+}
+
 TEST_P(PathFindImportTest, DirectoryOrMissingFileIsAnErrorOfTheImport) {
     ImportacaoPathFindRotas imp(database(), dialogs_, progress_);
     EXPECT_EQ(imp.processaRetorno(pasta_.string(), 1), -1);
