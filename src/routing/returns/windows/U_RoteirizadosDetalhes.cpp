@@ -56,8 +56,9 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(data::Database& db, QWidget* pa
     cxGridRomaneios->setObjectName("cxGridRomaneios");
     cxGridPedidos = new ui::GridView(pedidosModel_, grades);
     cxGridPedidos->setObjectName("cxGridPedidos");
+    // The columns share the grid's width, so none hides past its right edge.
     for (ui::GridView* g : {cxGridRomaneios, cxGridPedidos})
-        g->table()->horizontalHeader()->setStretchLastSection(true);
+        g->table()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     desenhoRota = new RouteCanvas(pnlDetalhes);
     pnlDetalhes->setStretchFactor(0, 3);
     pnlDetalhes->setStretchFactor(1, 2);
