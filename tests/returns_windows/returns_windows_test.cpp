@@ -49,6 +49,12 @@ TEST_P(ReturnsWindowsTest, ImporterWindowListsTheProblemsOfItsImport) {
     EXPECT_EQ(textos(g, 0), (QStringList{"2", "50"}));
     EXPECT_EQ(textos(g, 2), (QStringList{"O pedido está cancelado ou reprovado.",
                                          "O pedido não é da empresa selecionada."}));
+    // Filter cells under every caption but "Pedido"; a caption click sorts.
+    EXPECT_EQ(janela.cxGridPendentes->filterEdit(0), nullptr);
+    ASSERT_NE(janela.cxGridPendentes->filterEdit(2), nullptr);
+    janela.cxGridPendentes->sortByColumn(2);
+    janela.cxGridPendentes->sortByColumn(2);
+    EXPECT_EQ(textos(g, 0), (QStringList{"50", "2"}));
 
     // "Exportar" writes the rows the grid shows.
     const std::string planilha = (pasta_ / "inconsistencias.xlsx").string();

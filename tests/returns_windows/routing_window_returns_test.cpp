@@ -90,6 +90,9 @@ TEST_P(RoutingWindowReturnsTest, ImportWithoutInconsistenciesListsTheNewReturn) 
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), pathfindValido());
     std::filesystem::remove_all(aberto.parent_path());
 
+    // "Inconsistências" has no filter cell.
+    EXPECT_EQ(janela->cxGridRota->filterEdit(janela->qryRetornoModel->columnOf("INCONSISTENCIAS")),
+              nullptr);
     janela->btnDetalhesRota->click();
     EXPECT_EQ(janelasModais, std::vector<std::string>{"Pedidos Detalhes"});
     EXPECT_EQ(detalhesRetorno, "Retorno: " + id);

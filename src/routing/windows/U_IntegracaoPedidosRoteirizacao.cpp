@@ -269,7 +269,8 @@ void TF_IntegracaoPedidosRoteirizacao::buildRoteirizadosPage() {
          {"CODIGO_EMPRESA", "Empresa", "", Qt::AlignRight | Qt::AlignVCenter, false},
          {"SITUACAO", "Situação", "", Qt::AlignLeft | Qt::AlignVCenter, false},
          {"TEM_ARQUIVO", "ARQUIVO", "", Qt::AlignLeft | Qt::AlignVCenter, false},
-         {"INCONSISTENCIAS", "Inconsistências", "", Qt::AlignLeft | Qt::AlignVCenter, true, 600}},
+         {"INCONSISTENCIAS", "Inconsistências", "", Qt::AlignLeft | Qt::AlignVCenter, true, 600,
+          false}},
         this);
     cxGridRota = new ui::GridView(qryRetornoModel);
     cxGridRota->setObjectName("cxGridRota");

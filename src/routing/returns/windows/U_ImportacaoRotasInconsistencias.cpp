@@ -21,12 +21,12 @@ TF_ImportacaoRotasInconsistencias::TF_ImportacaoRotasInconsistencias(const QStri
     resize(760, 420 + kToolBarHeight);
 
     inconsistencias_.load(listaInconsistenciasVazia());
-    cxGridPendentesModel =
-        new ui::RowSetModel(inconsistencias_,
-                            {{"SEQUENCIAL_PEDIDO", "Pedido", "", Qt::AlignRight | Qt::AlignVCenter},
-                             {"PLACA", "Placa"},
-                             {"DESCRICAO_INCONSISTENCIA", "Mensagem"}},
-                            this);
+    cxGridPendentesModel = new ui::RowSetModel(
+        inconsistencias_,
+        {{"SEQUENCIAL_PEDIDO", "Pedido", "", Qt::AlignRight | Qt::AlignVCenter, true, 0, false},
+         {"PLACA", "Placa"},
+         {"DESCRICAO_INCONSISTENCIA", "Mensagem"}},
+        this);
     cxGridPendentes = new ui::GridView(cxGridPendentesModel, centralArea());
     cxGridPendentes->setObjectName("cxGridPendentes");
     cxGridPendentes->table()->horizontalHeader()->setStretchLastSection(true);
