@@ -142,15 +142,27 @@ TEST_P(ImportFailuresTest, FailureToStoreTheFileAfterTheCommitSaysTheRoutesAreIn
               (std::vector<std::string>{"1|1", "2|2", "3|1"}));
 }
 
-TEST_P(ImportFailuresTest, HostTransactionIsEndedByTheImport) {
+TEST_P(ImportFailuresTest, HostTransactionIsEndedByAnImportAndKeptByARefusedOne) {
+    // Refused: only the import's work goes back; the host's stays, in its open transaction.
     database().startTransaction();
     exec("UPDATE NIMBO_VEN.PEDIDO SET OBSERVACAO = 'do host' WHERE SEQUENCIAL_PEDIDO = 12");
+    EXPECT_EQ(importa(retorno({{1, 50}})), 0);
+    EXPECT_TRUE(database().inTransaction());
+    EXPECT_EQ(valor("SELECT OBSERVACAO FROM NIMBO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 12"),
+              "do host");
+    EXPECT_EQ(conta("NIMBO_VEN.RETORNO_ROTEIRIZADOR"), 0);
+
+    // Imported: the import's commit ends the host's transaction, so what it reported as
+    // imported is in the database, with the host's work.
     ASSERT_GT(importa(retorno({{1}})), 0);
     EXPECT_FALSE(database().inTransaction());
     auto outra = testDatabase().openDatabase();
-    data::Query q(*outra, "SELECT OBSERVACAO FROM NIMBO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 12");
+    data::Query q(*outra,
+                  "SELECT OBSERVACAO, (SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR)"
+                  " FROM NIMBO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 12");
     q.open();
     EXPECT_EQ(q.field(0).asString(), "do host");
+    EXPECT_EQ(q.field(1).asDouble(), 1);
 }
 
 TEST_P(ImportFailuresTest, ProcessKilledInTheMiddleLeavesNothingBehind) {

@@ -2,26 +2,19 @@
 
 namespace nimbo::returns {
 
-TransacaoImportacao::TransacaoImportacao(data::Database& db) : db_(db) {
-    if (!db_.inTransaction()) db_.startTransaction();
-}
-
-TransacaoImportacao::~TransacaoImportacao() {
-    desfaz();
-}
-
 void TransacaoImportacao::confirma() {
     encerrada_ = true;
-    db_.commit();
+    transacao_.commit();
+    if (!transacao_.outermost() && db_.inTransaction()) db_.commit();
 }
 
 void TransacaoImportacao::desfaz() noexcept {
     if (encerrada_) return;
     encerrada_ = true;
     try {
-        if (db_.inTransaction()) db_.rollback();
+        transacao_.rollback();
     } catch (...) {
-        // A connection that broke has no transaction left to undo.
+        // A connection that broke has nothing left to take back.
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "data/query.h"
+#include "data/transaction.h"
 
 namespace nimbo::returns {
 
@@ -71,21 +72,15 @@ void abrePedidosDoRetorno(data::Database& db, double retorno, data::RowSet& pedi
 ResultadoDesfazer desfazRotaImportada(data::Database& db, double retorno, bool rotasDoRavex) {
     using Situacao = ResultadoDesfazer::Situacao;
     if (rotasDoRavex) return {Situacao::RavexNaoPermitido, {}};
-    // Inside a transaction of the host's, a failed call must not poison it.
-    const bool emTransacao = db.inTransaction();
+    // A failed call takes back only its own work (inside a transaction of the host's, a
+    // savepoint), so the transaction stays usable for the question that follows.
     try {
-        if (emTransacao) data::executeSql(db, "SAVEPOINT nimbo_desfazer_rota");
+        data::Transaction transacao(db);
         data::Query q(db, "SELECT desfazer_roteirizados(:P_ID_RETORNO_ROTEIRIZADOR) AS OK");
         q.bind("P_ID_RETORNO_ROTEIRIZADOR", retorno);
         q.open();
-        if (emTransacao) data::executeSql(db, "RELEASE SAVEPOINT nimbo_desfazer_rota");
+        transacao.commit();
     } catch (const std::exception&) {
-        if (emTransacao) {
-            try {
-                data::executeSql(db, "ROLLBACK TO SAVEPOINT nimbo_desfazer_rota");
-            } catch (const std::exception&) {
-            }
-        }
     }
     data::Query q(db,
                   "SELECT INCONSISTENCIAS FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR"

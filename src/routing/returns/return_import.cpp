@@ -1,6 +1,7 @@
 #include "routing/returns/return_import.h"
 
 #include "data/shared_routines.h"
+#include "data/transaction.h"
 
 namespace nimbo::returns {
 namespace {
@@ -124,18 +125,12 @@ void ImportacaoRetorno::gravaVinculos() {
 }
 
 void AjustaOrdemPedidos(data::Database& db) {
-    const bool propria = !db.inTransaction();
-    if (propria) db.startTransaction();
-    try {
-        data::Query q(db,
-                      "SELECT ajusta_sequencia_pedidos(C.NUMERO) AS OK FROM NIMBO.CLAUSULA_IN C"
-                      " WHERE C.CHAVE = 2");
-        q.open();
-        if (propria) db.commit();
-    } catch (...) {
-        if (propria) db.rollback();
-        throw;
-    }
+    data::Transaction transacao(db);
+    data::Query q(db,
+                  "SELECT ajusta_sequencia_pedidos(C.NUMERO) AS OK FROM NIMBO.CLAUSULA_IN C"
+                  " WHERE C.CHAVE = 2");
+    q.open();
+    transacao.commit();
 }
 
 void gravaArquivoRetorno(data::Database& db, double retorno, const Bytes& conteudo) {

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
+#include "data/transaction.h"
 
 namespace nimbo::returns {
 namespace {
@@ -11,15 +12,14 @@ namespace {
 // aborts the whole transaction on an error otherwise); the refusal's text comes back.
 template <typename Passo>
 std::optional<std::string> semAbortarTransacao(data::Database& db, Passo passo) {
-    data::executeSql(db, "SAVEPOINT nimbo_despesa_pedagio");
+    data::Transaction savepoint(db);
     try {
         passo();
     } catch (const DatabaseError& e) {
-        data::executeSql(db, "ROLLBACK TO SAVEPOINT nimbo_despesa_pedagio");
-        data::executeSql(db, "RELEASE SAVEPOINT nimbo_despesa_pedagio");
+        savepoint.rollback();
         return std::string(e.what());
     }
-    data::executeSql(db, "RELEASE SAVEPOINT nimbo_despesa_pedagio");
+    savepoint.commit();
     return std::nullopt;
 }
 
