@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string fixture(const std::string& nome) {
-    return std::string(std::getenv("NIMBO_SOURCE_DIR")) + "/tests/fixtures/remittance/" + nome;
+    return std::string(NIMBO_REMITTANCE_FIXTURES) + "/" + nome;
 }
 
 int executa(const std::string& argumentos) {
