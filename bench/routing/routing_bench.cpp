@@ -13,9 +13,7 @@
 #include "routing/order_lists.h"
 #include "routing/routing_session.h"
 
-#ifdef NIMBO_BENCH_WITH_WINDOWS
 #include <QApplication>
-#endif
 
 namespace nimbo::bench {
 namespace {
@@ -162,10 +160,8 @@ BENCHMARK(BM_InvertFiltered100k)->Unit(benchmark::kMillisecond);
 }  // namespace nimbo::bench
 
 int main(int argc, char** argv) {
-#ifdef NIMBO_BENCH_WITH_WINDOWS
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

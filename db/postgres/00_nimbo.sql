@@ -1,5 +1,5 @@
--- Schema NIMBO: objects shared by the whole ERP, and the functions the library calls
--- without schema prefix (one SQL text serves both backends).
+-- The ERP's schemas, the functions the library calls without schema prefix (one SQL text
+-- serves both backends) and the objects private to a database session.
 SET client_min_messages = warning;
 CREATE SCHEMA IF NOT EXISTS nimbo;
 CREATE SCHEMA IF NOT EXISTS nimbo_ven;
@@ -9,16 +9,6 @@ CREATE SCHEMA IF NOT EXISTS nimbo_mat;
 CREATE SCHEMA IF NOT EXISTS nimbo_fro;
 CREATE SCHEMA IF NOT EXISTS nimbo_rh;
 CREATE SCHEMA IF NOT EXISTS nimbo_nfe;
-
-CREATE TABLE nimbo.nimbo_session (
-    name     VARCHAR(100) NOT NULL,
-    c_value  VARCHAR(4000),
-    n_value  NUMERIC
-);
-
-CREATE TABLE nimbo.config_nimbo (
-    codigo_pais_empresa NUMERIC
-);
 
 -- Identity of the database session: the backend's pid together with its start time, so a
 -- later session that reuses the pid is another session. Reading pg_stat_activity costs about
@@ -85,13 +75,6 @@ CREATE FUNCTION public.so_numero(p_texto TEXT) RETURNS TEXT LANGUAGE sql IMMUTAB
     SELECT regexp_replace(p_texto, '[^0-9]', '', 'g')
 $$;
 
--- Companies a database user may see. A user without any row here is not restricted.
-CREATE TABLE nimbo.permissao_empresa_usuario (
-    usuario         VARCHAR(100) NOT NULL,
-    codigo_empresa  NUMERIC NOT NULL,
-    CONSTRAINT pk_permissao_empresa_usuario PRIMARY KEY (usuario, codigo_empresa)
-);
-
 -- Registration-query replies of the NF-e gateway, kept for a day.
 CREATE TABLE nimbo.cache_cadastro (
     cnpj  VARCHAR(20) NOT NULL,
@@ -99,14 +82,4 @@ CREATE TABLE nimbo.cache_cadastro (
     xml   VARCHAR(4000),
     data  TIMESTAMP(0) NOT NULL DEFAULT public.servidor_agora(),
     CONSTRAINT pk_cache_cadastro PRIMARY KEY (cnpj, uf)
-);
-
--- Translation of raw database errors into messages for the user: the first pattern (in
--- ORDEM) that the upper-cased raw text matches with LIKE gives the message. The embedded
--- database fills the same rows, so both backends say the same.
-CREATE TABLE nimbo.traducao_erro (
-    ordem     NUMERIC NOT NULL,
-    padrao    VARCHAR(200) NOT NULL,
-    mensagem  VARCHAR(500) NOT NULL,
-    CONSTRAINT pk_traducao_erro PRIMARY KEY (ordem)
 );

@@ -1,26 +1,15 @@
 #include "core/ini_file.h"
 
-#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
 
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 
 namespace nimbo {
-namespace {
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-}  // namespace
-
 std::string IniFile::fold(const std::string& s) {
-    std::string r = trim(s);
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
+    return text::lowerAscii(text::trimText(s));
 }
 
 IniFile IniFile::load(const std::string& path) {
@@ -41,7 +30,7 @@ IniFile IniFile::parse(const std::string& text) {
     std::istringstream in(text);
     std::string line, section;
     while (std::getline(in, line)) {
-        std::string t = trim(line);
+        std::string t = text::trimText(line);
         if (t.empty() || t[0] == ';' || t[0] == '#') continue;
         if (t.front() == '[' && t.back() == ']') {
             section = t.substr(1, t.size() - 2);
@@ -49,7 +38,7 @@ IniFile IniFile::parse(const std::string& text) {
         }
         size_t eq = t.find('=');
         if (eq == std::string::npos) continue;
-        ini.set(section, t.substr(0, eq), trim(t.substr(eq + 1)));
+        ini.set(section, t.substr(0, eq), text::trimText(t.substr(eq + 1)));
     }
     return ini;
 }

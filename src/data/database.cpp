@@ -1,28 +1,10 @@
 #include "data/database.h"
 
-#include <cctype>
-
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 #include "data/query.h"
 
 namespace nimbo::data {
-namespace {
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-bool equalsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-}  // namespace
-
 ParameterList parseParameterList(const std::string& text) {
     ParameterList list;
     size_t pos = 0;
@@ -45,7 +27,7 @@ ParameterList parseParameterList(const std::string& text) {
 
 const std::string* findParameter(const ParameterList& list, const std::string& name) {
     for (const auto& [k, v] : list)
-        if (equalsNoCase(trim(k), name)) return &v;
+        if (text::equalsIgnoringCase(text::trimText(k), name)) return &v;
     return nullptr;
 }
 
@@ -108,7 +90,7 @@ void Database::afterConnect() {
     nls.open();
     double company = 1;
     if (const std::string* v = findParameter(params_, "DEFAULT COMPANY")) {
-        Value text(trim(*v));
+        Value text(text::trimText(*v));
         double d;
         if (text.tryDouble(d)) company = d;
     }

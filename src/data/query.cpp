@@ -1,20 +1,13 @@
 #include "data/query.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 #include "data/database.h"
 #include "data/sql_params.h"
 
 namespace nimbo::data {
-namespace {
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-}  // namespace
-
 Query::Query(Database& db) : db_(db) {}
 Query::Query(Database& db, std::string sql) : db_(db) {
     setSql(std::move(sql));
@@ -33,11 +26,12 @@ void Query::setSql(std::string sql) {
 }
 
 bool Query::hasParameter(const std::string& name) const {
-    return std::find(paramNames_.begin(), paramNames_.end(), upper(name)) != paramNames_.end();
+    return std::find(paramNames_.begin(), paramNames_.end(), text::upperAscii(name)) !=
+           paramNames_.end();
 }
 
 Query& Query::bind(const std::string& name, Value value) {
-    std::string key = upper(name);
+    std::string key = text::upperAscii(name);
     if (!key.empty() && key[0] == ':') key.erase(0, 1);
     auto it = std::find(paramNames_.begin(), paramNames_.end(), key);
     if (it == paramNames_.end()) throw Error("Parâmetro " + name + " não encontrado.");
@@ -52,8 +46,7 @@ void Query::run() {
         if (!paramBound_[i]) throw Error("Parâmetro " + paramNames_[i] + " sem valor.");
     Backend& b = db_.backend();
     if (positionalKind_ != static_cast<int>(b.kind())) {
-        positionalSql_ =
-            parseNamedParameters(sql_, [&b](int n) { return b.placeholder(n); }).text;
+        positionalSql_ = parseNamedParameters(sql_, [&b](int n) { return b.placeholder(n); }).text;
         positionalKind_ = static_cast<int>(b.kind());
     }
     result_ = b.run(positionalSql_, paramValues_);
@@ -81,12 +74,7 @@ void Query::close() {
 int Query::fieldIndex(const std::string& name) const {
     for (size_t i = 0; i < result_.columns.size(); ++i) {
         const std::string& c = result_.columns[i];
-        if (c.size() == name.size() &&
-            std::equal(c.begin(), c.end(), name.begin(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) ==
-                       std::toupper(static_cast<unsigned char>(b));
-            }))
-            return static_cast<int>(i);
+        if (text::equalsIgnoringCase(c, name)) return static_cast<int>(i);
     }
     return -1;
 }

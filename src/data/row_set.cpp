@@ -1,23 +1,14 @@
 #include "data/row_set.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
 
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 #include "core/text/collation.h"
 #include "data/query.h"
 
 namespace nimbo::data {
-namespace {
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-}  // namespace
-
 void RowSet::load(Query& query, const std::string& tickColumn) {
     load(std::move(query.result()), tickColumn);
     query.close();
@@ -59,7 +50,7 @@ void RowSet::clear() {
 
 int RowSet::columnIndex(const std::string& name) const {
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (sameName(columns_[i], name)) return static_cast<int>(i);
+        if (text::equalsIgnoringCase(columns_[i], name)) return static_cast<int>(i);
     return -1;
 }
 
@@ -112,13 +103,13 @@ void RowSet::setFilter(Filter filter) {
 
 RowSet::ColumnFilter* RowSet::findColumnFilter(const std::string& column) {
     for (ColumnFilter& f : columnFilters_)
-        if (sameName(f.column, column)) return &f;
+        if (text::equalsIgnoringCase(f.column, column)) return &f;
     return nullptr;
 }
 
 std::string RowSet::columnFilter(const std::string& column) const {
     for (const ColumnFilter& f : columnFilters_)
-        if (sameName(f.column, column)) return f.typed;
+        if (text::equalsIgnoringCase(f.column, column)) return f.typed;
     return {};
 }
 
@@ -161,14 +152,14 @@ void RowSet::clearColumnFilters() {
 
 const CellText* RowSet::cellTextOf(const std::string& column) const {
     for (const auto& [name, text] : cellTexts_)
-        if (sameName(name, column)) return &text;
+        if (text::equalsIgnoringCase(name, column)) return &text;
     return nullptr;
 }
 
 void RowSet::setCellText(const std::string& column, CellText text) {
     bool replaced = false;
     for (auto& [name, t] : cellTexts_)
-        if (sameName(name, column)) {
+        if (text::equalsIgnoringCase(name, column)) {
             t = std::move(text);
             replaced = true;
         }
@@ -183,7 +174,8 @@ void RowSet::setCellText(const std::string& column, CellText text) {
 }
 
 void RowSet::setSort(const std::string& column, SortOrder order) {
-    if (sameName(column, sortColumn_) && (column.empty() || order == sortOrder_)) return;
+    if (text::equalsIgnoringCase(column, sortColumn_) && (column.empty() || order == sortOrder_))
+        return;
     sortColumn_ = column;
     sortOrder_ = order;
     sortRows();

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include <algorithm>
+#include <regex>
 
 #include "core/errors.h"
 #include "data/sqlite/sqlite_backend.h"
@@ -17,15 +18,13 @@ ScriptList sorted(const ScriptList& in) {
     std::sort(s.begin(), s.end());
     return s;
 }
-std::string joined(std::string_view script) {
-    return std::string(script);
-}
 // Every script or none: a schema half installed is worse than none.
 void runScripts(Backend& backend, const ScriptList& scripts) {
     Transaction t(backend);
     for (const auto& [name, script] : scripts) {
         try {
-            backend.runScript(joined(script));
+            backend.runScript(backend.kind() == BackendKind::SQLite ? forSqlite(script)
+                                                                    : std::string(script));
         } catch (const DatabaseError& e) {
             throw DatabaseError(std::string(name) + ": " + e.what());
         }
@@ -34,6 +33,31 @@ void runScripts(Backend& backend, const ScriptList& scripts) {
 }
 
 }  // namespace
+
+std::string forSqlite(std::string_view script) {
+    // An attached database takes the schema on the index's name, not on its table.
+    static const std::regex index(R"(CREATE (UNIQUE )?INDEX (\w+)(\s+)ON (\w+)\.(\w+))");
+    // Keys and views name tables of their own file only, without the schema.
+    static const std::regex reference(R"(REFERENCES \w+\.(\w+))");
+    static const std::regex view(R"(CREATE VIEW [\s\S]*?;)");
+    static const std::regex qualified(R"(\b(FROM|JOIN) \w+\.(\w+))");
+    static const std::regex timestamp(R"(\bTIMESTAMP\(0\))");
+    static const std::regex bytes(R"(\bBYTEA\b)");
+
+    std::string s(script);
+    s = std::regex_replace(s, index, "CREATE $1INDEX $4.$2$3ON $5");
+    s = std::regex_replace(s, reference, "REFERENCES $1");
+    std::string out;
+    auto last = s.cbegin();
+    for (std::sregex_iterator it(s.begin(), s.end(), view), end; it != end; ++it) {
+        out.append(last, s.cbegin() + it->position());
+        out += std::regex_replace(it->str(), qualified, "$1 $2");
+        last = s.cbegin() + it->position() + it->length();
+    }
+    out.append(last, s.cend());
+    out = std::regex_replace(out, timestamp, "TIMESTAMP");
+    return std::regex_replace(out, bytes, "BLOB");
+}
 
 const ScriptList& sqliteSchemaScripts() {
     static const ScriptList s = sorted(kSqliteSchemaScripts);

@@ -1,26 +1,12 @@
 #include "data/shared_routines.h"
 
-#include <cctype>
-
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/query.h"
 
 namespace nimbo::data {
 namespace {
-
-std::string trimSpaces(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-std::string upperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // The host's rows: names that begin with "*BDE*", letter case included.
 const char* const kSessionMarkerCondition = "SUBSTR(NAME, 1, 5) = '*BDE*'";
@@ -64,7 +50,7 @@ std::string NomeEmpresa(Database& db, double empresa) {
     q.bind("empresa", empresa);
     q.open();
     if (q.isEmpty()) return {};
-    return upperAscii(q.field("NOME").asString());
+    return text::upperAscii(q.field("NOME").asString());
 }
 std::string NomeEmpresa(double empresa) {
     if (empresa <= 0) return "<Todas>";
@@ -72,7 +58,7 @@ std::string NomeEmpresa(double empresa) {
 }
 
 double ProximoSequencial(Database& db, const std::string& sequence) {
-    std::string name = trimSpaces(sequence);
+    std::string name = text::trimText(sequence);
     // A name that is not a plain identifier never reaches the database: it is reported
     // as a missing sequence, like any other failure here.
     try {
@@ -173,10 +159,11 @@ std::string LeParametrosSessao(Database& db) {
     // The marker is compared exactly (LIKE ignores case on the embedded database), and the
     // order is spelt out so both backends give the same list: rows without a number last,
     // equal numbers by name and value in byte order.
-    Query q(db,
-            "SELECT NAME, C_VALUE, N_VALUE FROM NIMBO.NIMBO_SESSION WHERE " +
-                std::string(kSessionMarkerCondition) +
-                " ORDER BY N_VALUE NULLS LAST, NAME COLLATE \"C\", C_VALUE COLLATE \"C\" NULLS LAST");
+    Query q(
+        db,
+        "SELECT NAME, C_VALUE, N_VALUE FROM NIMBO.NIMBO_SESSION WHERE " +
+            std::string(kSessionMarkerCondition) +
+            " ORDER BY N_VALUE NULLS LAST, NAME COLLATE \"C\", C_VALUE COLLATE \"C\" NULLS LAST");
     q.open();
     std::string text;
     for (; !q.eof(); q.next()) {

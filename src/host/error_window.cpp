@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <iostream>
 
+#include "data/U_Datamodule_Library.h"
 #include "ui/common/U_Erro.h"
 #include "ui/common/qt_dialogs.h"
 
@@ -27,7 +28,9 @@ void plainMessage(const std::string& message) {
 }  // namespace
 
 void createErrorWindow() {
-    ui::F_Erro = new ui::TF_Erro(nullptr);
+    // The data module is made after the error window and freed before it: the window asks
+    // for the library's connection only when it translates an error.
+    ui::F_Erro = new ui::TF_Erro([]() -> data::Database& { return data::libraryDatabase(); });
 }
 
 void freeErrorWindow() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/text/ascii_text.h"
 #include "core/text/cp1252.h"
 #include "core/text/utf8.h"
 
@@ -22,19 +23,6 @@ constexpr const char* kSystemCaPath = "/etc/ssl/certs";
 void initialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
 }
 
 // The parts of an address the client needs before it sends anything.
@@ -56,7 +44,7 @@ Address parseAddress(const std::string& url) {
         return out;
     };
     Address a;
-    a.scheme = lower(part(CURLUPART_SCHEME, 0));
+    a.scheme = text::lowerAscii(part(CURLUPART_SCHEME, 0));
     a.host = part(CURLUPART_HOST, 0);
     if (a.scheme != "http" && a.scheme != "https")
         throw HttpError(HttpError::Kind::Request,
@@ -98,10 +86,10 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t->response->reason.clear();
         const size_t s1 = line.find(' ');
         const size_t s2 = s1 == std::string::npos ? s1 : line.find(' ', s1 + 1);
-        if (s2 != std::string::npos) t->response->reason = trimmed(line.substr(s2 + 1));
+        if (s2 != std::string::npos) t->response->reason = text::trimText(line.substr(s2 + 1));
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
         t->response->headers.push_back(
-            {trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1))});
+            {text::trimText(line.substr(0, colon)), text::trimText(line.substr(colon + 1))});
     }
     return n;
 }
@@ -168,19 +156,19 @@ void appendHeader(Slist& list, const std::string& line) {
 }  // namespace
 
 std::string HttpResponse::header(const std::string& name) const {
-    const std::string wanted = lower(name);
+    const std::string wanted = text::lowerAscii(name);
     for (const HttpHeader& h : headers)
-        if (lower(h.name) == wanted) return h.value;
+        if (text::lowerAscii(h.name) == wanted) return h.value;
     return {};
 }
 
 std::string HttpResponse::charset() const {
-    const std::string type = lower(header("Content-Type"));
+    const std::string type = text::lowerAscii(header("Content-Type"));
     const size_t at = type.find("charset=");
     if (at == std::string::npos) return {};
     std::string value = type.substr(at + 8);
     value = value.substr(0, value.find(';'));
-    value = trimmed(value);
+    value = text::trimText(value);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     return value;
@@ -339,7 +327,7 @@ std::optional<std::string> bodyText(const HttpResponse& response) {
 }
 
 bool isLoopbackHost(const std::string& host) {
-    const std::string h = lower(host);
+    const std::string h = text::lowerAscii(host);
     if (h == "localhost" || h == "::1" || h == "[::1]") return true;
     // 127.0.0.0/8 written as a dotted IPv4 address.
     if (h.rfind("127.", 0) != 0) return false;

@@ -1,17 +1,13 @@
 #include "routing/list_output.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "core/text/ascii_text.h"
+
 namespace nimbo::routing {
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string isoDate(const DateTime& d) {
     std::string s = d.toIso();
@@ -91,7 +87,8 @@ std::string jsonValue(const Value& v) {
 
 void writeCsv(const data::RowSet& rows, std::ostream& out) {
     const auto& cols = rows.columns();
-    for (size_t c = 0; c < cols.size(); ++c) out << (c ? "," : "") << csvField(upper(cols[c]));
+    for (size_t c = 0; c < cols.size(); ++c)
+        out << (c ? "," : "") << csvField(text::upperAscii(cols[c]));
     out << "\r\n";
     for (size_t r = 0; r < rows.rowCount(); ++r) {
         for (size_t c = 0; c < cols.size(); ++c)
@@ -106,7 +103,7 @@ void writeJson(const data::RowSet& rows, std::ostream& out) {
     for (size_t r = 0; r < rows.rowCount(); ++r) {
         out << (r ? ",\n {" : "\n {");
         for (size_t c = 0; c < cols.size(); ++c)
-            out << (c ? ", " : "") << jsonString(upper(cols[c])) << ": "
+            out << (c ? ", " : "") << jsonString(text::upperAscii(cols[c])) << ": "
                 << jsonValue(rows.value(r, static_cast<int>(c)));
         out << '}';
     }

@@ -1,36 +1,23 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/errors.h"
 #include "core/text/text_file.h"
+#include "support/test_files.h"
 
 namespace nimbo::text {
 namespace {
 
 namespace fs = std::filesystem;
 
+using test::bytesOf;
+
 class TextFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("nimbo-text-file-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    static std::string bytesOf(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path root_;
+    test::TestFolder folder_{"nimbo-text-file"};
+    const fs::path& root_ = folder_.path();
 };
 
 TEST_F(TextFileTest, WritesWindows1252RecordsEndedByCrLf) {

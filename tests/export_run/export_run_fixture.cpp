@@ -1,28 +1,16 @@
 #include "export_run_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "data/query.h"
 #include "data/shared_routines.h"
 
 namespace nimbo::test {
 
-namespace fs = std::filesystem;
-
 void ExportRunTest::SetUp() {
     BothBackends::SetUp();
     if (IsSkipped()) return;
     database().setServerClock(&serverClock_);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    folder_ = fs::temp_directory_path() /
-              ("nimbo-export-run-" + std::to_string(getpid()) + "-" + name) / "exportacao";
-    fs::remove_all(folder_.parent_path());
     fx = std::make_unique<OrderFixture>(database());
     CompanySpec company;
     company.caminho = folder_.string();
@@ -47,7 +35,6 @@ void ExportRunTest::assemble(routing::RoutingFeatures features) {
 
 void ExportRunTest::TearDown() {
     session_.reset();
-    if (!folder_.empty()) fs::remove_all(folder_.parent_path());
     BothBackends::TearDown();
 }
 
@@ -118,23 +105,6 @@ std::vector<double> ExportRunTest::scratchOrders() {
     std::vector<double> out;
     for (; !q.eof(); q.next()) out.push_back(q.field(0).asDouble());
     return out;
-}
-
-std::vector<std::string> ExportRunTest::filesInFolder() const {
-    std::vector<std::string> names;
-    std::error_code ec;
-    if (!fs::is_directory(folder_, ec)) return names;
-    for (const auto& e : fs::directory_iterator(folder_))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string ExportRunTest::bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 }  // namespace nimbo::test

@@ -13,6 +13,7 @@
 #include "routing/export_run.h"
 #include "routing/routing_session.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 
 namespace nimbo::test {
 
@@ -38,11 +39,12 @@ class ExportRunTest : public BothBackends {
     void addKnownCustomer(double codigo, const char* situacao, double id);
     // The orders of scratch key 1, ascending.
     std::vector<double> scratchOrders();
-    std::vector<std::string> filesInFolder() const;
-    static std::string bytesOf(const std::filesystem::path& path);
+    std::vector<std::string> filesInFolder() const { return filesIn(folder_); }
 
     std::unique_ptr<OrderFixture> fx;
-    std::filesystem::path folder_;
+    TestFolder work_{"nimbo-export-run"};
+    // The company's export folder; the writers create it.
+    std::filesystem::path folder_ = work_ / "exportacao";
     // The server's clock as the run reads it: 14/12/2026.
     FixedClock serverClock_{DateTime::fromYmd(2026, 12, 14, 16, 30, 5)};
     ScriptedDialogs dialogs_;

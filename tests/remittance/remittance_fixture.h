@@ -10,6 +10,7 @@
 #include "core/progress.h"
 #include "core/scripted_dialogs.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 
 namespace nimbo::test {
 
@@ -28,18 +29,17 @@ class RecordingProgress : public Progress {
 class RemittanceTest : public BothBackends {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // Bytes of a file.
-    static std::string bytesOf(const std::filesystem::path& path);
-    // Bytes of an expected file of tests/fixtures/remittance.
+    // Bytes of an expected file of tests/fixtures/remittance ("case/FILE.txt").
     static std::string expected(const std::string& name);
     // The full path a writer gives its file of `base` on the server's day, 14/12/2026.
     std::string datedPath(const std::string& base, const std::string& counter = "");
     // Names of the files in the export folder, sorted.
-    std::vector<std::string> filesInFolder() const;
+    std::vector<std::string> filesInFolder() const { return filesIn(folder_); }
 
-    std::filesystem::path folder_;
+    TestFolder work_{"nimbo-remessa"};
+    // The export folder; the writers create it.
+    std::filesystem::path folder_ = work_ / "exportacao";
     // The server's clock as the writers read it.
     FixedClock serverClock_{DateTime::fromYmd(2026, 12, 14, 10, 30)};
     ScriptedDialogs dialogs_;

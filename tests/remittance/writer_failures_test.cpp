@@ -122,7 +122,7 @@ TEST_P(WriterFailures, LaterRunsCountTheNameUpAndKeepEarlierFiles) {
     EXPECT_EQ(paths, (std::vector<std::string>{datedPath("REMESSA_PEDIDO"),
                                                datedPath("REMESSA_PEDIDO", "_1"),
                                                datedPath("REMESSA_PEDIDO", "_2")}));
-    EXPECT_EQ(bytesOf(paths[0]), expected("pathfind_pedidos.txt"));
+    EXPECT_EQ(bytesOf(paths[0]), expected("pathfind_pedidos/REMESSA_PEDIDO.txt"));
     EXPECT_NE(bytesOf(paths[1]), bytesOf(paths[0]));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/ascii_text.h"
 #include "data/query.h"
 #include "order_fixture.h"
 #include "routing/order_lists.h"
@@ -339,11 +340,7 @@ TEST_P(OrderListsTest, EachListHasItsColumns) {
         want.insert(want.end(), t.extra.begin(), t.extra.end());
         data::RowSet rows = open(t.list);
         std::set<std::string> got;
-        for (const auto& c : rows.columns()) {
-            std::string u = c;
-            for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            got.insert(u);
-        }
+        for (const auto& c : rows.columns()) got.insert(text::upperAscii(c));
         EXPECT_EQ(got, std::set<std::string>(want.begin(), want.end()));
         EXPECT_EQ(rows.columns().size(), want.size()) << "a column is doubled";
     }

@@ -6,8 +6,6 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +17,7 @@
 #include "routing/export_run.h"
 #include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 #include "ui/common/modal.h"
 
 namespace nimbo::test {
@@ -293,9 +292,8 @@ TEST_F(RoutingWindowWithOrders, PendingGridShowsItsColumnsAndHidesTheRest) {
 }
 
 TEST_F(RoutingWindowWithOrders, PrintingAnEmptyInconsistentListOnlyWarns) {
-    const auto pdf = std::filesystem::temp_directory_path() /
-                     ("nimbo-inconsistentes-" + std::to_string(::getpid()) + ".pdf");
-    std::filesystem::remove(pdf);
+    const TestFolder work("nimbo-inconsistentes");
+    const auto pdf = work / "inconsistentes.pdf";
     w->impressaoInconsistentes = ui::PrintTarget::Pdf;
     w->impressaoInconsistentesPdf = QString::fromStdString(pdf.string());
     const std::vector<std::string> warning = {
@@ -318,13 +316,10 @@ TEST_F(RoutingWindowWithOrders, PrintingAnEmptyInconsistentListOnlyWarns) {
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Warning).size(), 2u);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
-    std::filesystem::remove(pdf);
 }
 
 TEST_F(RoutingWindowWithOrders, ConferenceCopiesOnlyOfListsWithRows) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("nimbo-conferencia-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TestFolder dir("nimbo-conferencia");
     dialogs.queueFileName((dir / "pendentes.xlsx").string());
     dialogs.queueFileName((dir / "enviados.xls").string());
 
@@ -341,7 +336,6 @@ TEST_F(RoutingWindowWithOrders, ConferenceCopiesOnlyOfListsWithRows) {
                                         "Exportação do grid concluída."}));
     EXPECT_GT(std::filesystem::file_size(dir / "pendentes.xlsx"), 0u);
     EXPECT_GT(std::filesystem::file_size(dir / "enviados.xls"), 0u);
-    std::filesystem::remove_all(dir);
 }
 
 using RoutingWindowGeneration = RoutingWindowWithOrders;
@@ -487,10 +481,8 @@ TEST_F(RoutingWindowGrids, FilterSortAndTickAsTheUserSeesThemReachTheExportRun) 
     EXPECT_EQ(ticked, (std::vector<double>{1, 2, 3, 4}));
 
     // The generic planner's orders file takes the ticked rows the grid shows, in its order.
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("nimbo-grade-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TestFolder work("nimbo-grade");
+    const std::filesystem::path& folder = work.path();
     data::executeSql(db(),
                      "UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 1,"
                      " CAMINHO_GRAVACAO_ARQUIVO_EXP = :C",
@@ -505,7 +497,6 @@ TEST_F(RoutingWindowGrids, FilterSortAndTickAsTheUserSeesThemReachTheExportRun) 
         for (std::string line; std::getline(in, line);)
             inFile.push_back(std::stod(line.substr(15, 15)));
     }
-    std::filesystem::remove_all(folder);
     EXPECT_EQ(inFile, (std::vector<double>{4, 3, 2}));
 
     // Searched again: the sent orders left; the filter and the order stay as the user left

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/text/ascii_text.h"
 #include "data/query.h"
 #include "support/test_database.h"
 
@@ -48,8 +49,7 @@ TEST_P(HostFunctionsTest, PermissaoEmpresaRestrictsOnlyUsersWithRows) {
         " VALUES ('OUTRO_USUARIO', 2)");
     for (int c : {1, 2, 3}) EXPECT_EQ(permissao(c), 1) << c;
     // Stored in another case: the user is still recognised.
-    std::string lower = user;
-    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string lower = text::lowerAscii(user);
     for (int c : {1, 3})
         exec(
             "INSERT INTO NIMBO.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA)"

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "core/text/ascii_text.h"
 #include "data/backend.h"
 #include "support/test_database.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 const char* const kSchemas[] = {"NIMBO",     "NIMBO_VEN", "NIMBO_FIN", "NIMBO_FIS",
                                 "NIMBO_MAT", "NIMBO_FRO", "NIMBO_RH",  "NIMBO_NFE"};
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // "TABLE NIMBO_VEN.PEDIDO.SITUACAO NULL", "VIEW ...", "SEQUENCE NIMBO_VEN.SQ_ROMANEIO".
 std::set<std::string> sqliteObjects(Backend& db) {
@@ -38,15 +34,17 @@ std::set<std::string> sqliteObjects(Backend& db) {
             for (const auto& c : columns.rows) {
                 // c: cid, name, type, notnull, dflt_value, pk. An INTEGER PRIMARY KEY
                 // is the rowid and never null.
-                bool notNull = c[3].asDouble() != 0 ||
-                               (c[5].asDouble() != 0 && upper(c[2].asString()) == "INTEGER");
-                out.insert(kind + schema + "." + upper(name) + "." + upper(c[1].asString()) +
-                           (notNull ? " NOT NULL" : " NULL"));
+                bool notNull =
+                    c[3].asDouble() != 0 ||
+                    (c[5].asDouble() != 0 && text::upperAscii(c[2].asString()) == "INTEGER");
+                out.insert(kind + schema + "." + text::upperAscii(name) + "." +
+                           text::upperAscii(c[1].asString()) + (notNull ? " NOT NULL" : " NULL"));
             }
         }
     }
     Result sequences = db.run("SELECT NOME FROM main.NIMBO_SEQUENCIA", {});
-    for (const auto& s : sequences.rows) out.insert("SEQUENCE " + upper(s[0].asString()));
+    for (const auto& s : sequences.rows)
+        out.insert("SEQUENCE " + text::upperAscii(s[0].asString()));
     return out;
 }
 

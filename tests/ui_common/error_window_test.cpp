@@ -73,7 +73,7 @@ class ErrorWindow : public test::UiDatabase {
 
 TEST_P(ErrorWindow, ShowsTheDatabasesTranslationOfARealErrorAndKeepsTheRawText) {
     const std::string raw = duplicateKeyError();
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     w.Translate(DatabaseError(raw));
     ASSERT_EQ(shown, std::vector<std::string>{"nimbo::ui::TF_Erro"});
     ASSERT_EQ(memoAtShow.size(), 1u);
@@ -87,7 +87,7 @@ TEST_P(ErrorWindow, ShowsTheDatabasesTranslationOfARealErrorAndKeepsTheRawText) 
 }
 
 TEST_P(ErrorWindow, AMessageTheDatabaseDoesNotKnowIsShownAsItStands) {
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     w.Translate(Error("Arquivo de retorno inválido.\nLinha 3."));
     ASSERT_EQ(memoAtShow.size(), 1u);
     EXPECT_EQ(memoAtShow[0], QString::fromUtf8("Arquivo de retorno inválido.\nLinha 3."));
@@ -98,7 +98,7 @@ TEST_P(ErrorWindow, AMessageTheDatabaseDoesNotKnowIsShownAsItStands) {
 }
 
 TEST_P(ErrorWindow, TheSecondErrorReplacesTheFirst) {
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     w.Translate(DatabaseError(duplicateKeyError()));
     w.Translate(Error("Segundo erro"));
     ASSERT_EQ(memoAtShow.size(), 2u);
@@ -110,14 +110,14 @@ TEST_P(ErrorWindow, TheSecondErrorReplacesTheFirst) {
 }
 
 TEST_P(ErrorWindow, SilentAbortNeverShows) {
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     w.Translate(Abort());
     EXPECT_TRUE(shown.empty());
 }
 
 TEST_P(ErrorWindow, TheMarkerInLowerCaseIsAnOrdinaryError) {
     accountingFailure("NFE", "Conta contábil não encontrada");
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     w.Translate(Error("falha ctb_online na contabilização"));
     EXPECT_EQ(shown, std::vector<std::string>{"nimbo::ui::TF_Erro"});
     EXPECT_EQ(w.sMensagemTecnica, "falha ctb_online na contabilização");
@@ -127,7 +127,7 @@ TEST_P(ErrorWindow, TheMarkerInLowerCaseIsAnOrdinaryError) {
 TEST_P(ErrorWindow, AccountingErrorListsTheInconsistenciesThenClearsThem) {
     accountingFailure("NFE", "Conta contábil não encontrada", "2024-05-03 00:00:00");
     accountingFailure("CTE", "Centro de custo inativo", "2024-05-02 00:00:00");
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     w.sMensagemTecnica = "anterior";
     w.Translate(Error("ORA-20001: CTB_ONLINE - falha na contabilização"));
     EXPECT_EQ(shown,
@@ -148,7 +148,7 @@ TEST_P(ErrorWindow, AccountingErrorWithoutInconsistenciesShowsNothing) {
         "INSERT INTO NIMBO_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, ESPECIE)"
         " VALUES (1, 'resto')");
     libraryExec("DELETE FROM NIMBO_FIS.INCONSISTENCIA_CONTABILIZACAO");
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     w.Translate(Error("CTB_ONLINE"));
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(countRecorded(), 0);
@@ -157,7 +157,7 @@ TEST_P(ErrorWindow, AccountingErrorWithoutInconsistenciesShowsNothing) {
 TEST_P(ErrorWindow, AccountingListFailureStillClearsTheTableAndReportsTheError) {
     accountingFailure("NFE", "Conta contábil não encontrada");
     onModal = [](QDialog&) -> int { throw Error("falha ao mostrar"); };
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     try {
         w.Translate(Error("CTB_ONLINE"));
         FAIL() << "the error must leave the handler";
@@ -168,7 +168,7 @@ TEST_P(ErrorWindow, AccountingListFailureStillClearsTheTableAndReportsTheError) 
 }
 
 TEST_P(ErrorWindow, FailingTranslationShowsNothingAndPropagates) {
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     library().close();
     data::DataModule_Library->Database1.setOpener(
         [](const data::ParameterList&) -> std::unique_ptr<data::Backend> {
@@ -179,7 +179,7 @@ TEST_P(ErrorWindow, FailingTranslationShowsNothingAndPropagates) {
 }
 
 TEST_P(ErrorWindow, RunHandlerSendsErrorsToTheWindowAndAbortsNowhere) {
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     TF_Erro* previous = F_Erro;
     F_Erro = &w;
     // Before the host installs the handler, errors go to the plain box.
@@ -200,7 +200,7 @@ TEST_P(ErrorWindow, RunHandlerSendsErrorsToTheWindowAndAbortsNowhere) {
 }
 
 TEST_P(ErrorWindow, LayoutAndKeyboard) {
-    TF_Erro w;
+    TF_Erro w(libraryAccess());
     EXPECT_EQ(w.windowTitle(), "Mensagem");
     EXPECT_EQ(w.size(), QSize(479, 208));
     EXPECT_EQ(w.Memo1->geometry(), QRect(159, 71, 305, 90));
@@ -231,7 +231,8 @@ TEST_P(ErrorWindow, ReportPrintsHeaderDetailsInFullAndFooter) {
     accountingFailure("NFE", longText);
     accountingFailure("CTE", "Centro de custo inativo");
     libraryExec("SELECT grava_inconsistencia() AS OK");
-    TF_ProcessarContabilizacaoInconsistencia list;
+    const FixedClock printedOn(DateTime::fromYmd(2031, 7, 9, 16, 45));
+    TF_ProcessarContabilizacaoInconsistencia list(library(), nullptr, printedOn);
     EXPECT_EQ(list.sEmpresaContabil, "FRIGORíFICO MODELO LTDA");
     const std::string today = data::DataHoraServidor(library()).toShortDate();
     EXPECT_EQ(list.sPeriodoContabil, today + " a " + today);
@@ -246,7 +247,7 @@ TEST_P(ErrorWindow, ReportPrintsHeaderDetailsInFullAndFooter) {
          {"Relação Inconsistências Contabilização", "Empresa:", "FRIGORíFICO MODELO LTDA",
           "Período:", "Espécie", "Documento", "Descrição", "Chave", "Centro de custo inativo",
           "Lancamento1 ", "Lancamento40", "NF-123", "000123", "02/05/2024",
-          "Rozid - Ivoverod Uzozuzazizir - UD", "Emissão:", "Pag.: 1"})
+          "Rozid - Ivoverod Uzozuzazizir - UD", "Emissão: 09/07/2031", "Pag.: 1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_NE(text.find(today + " a " + today), std::string::npos);
     EXPECT_EQ(text.find("Pag.: 2"), std::string::npos);
@@ -259,7 +260,7 @@ TEST_P(ErrorWindow, ReportGoesOnOverSeveralPages) {
     for (int i = 0; i < 120; ++i)
         accountingFailure("NFE", i == 50 ? longText : "Inconsistencia " + std::to_string(i));
     libraryExec("SELECT grava_inconsistencia() AS OK");
-    TF_ProcessarContabilizacaoInconsistencia list;
+    TF_ProcessarContabilizacaoInconsistencia list(library());
     QTemporaryDir dir;
     const QString pdf = dir.filePath("longo.pdf");
     list.ImprimeRelatorio(PrintTarget::Pdf, pdf);
@@ -274,7 +275,7 @@ TEST_P(ErrorWindow, ReportGoesOnOverSeveralPages) {
 }
 
 TEST_P(ErrorWindow, ReportToAnUnwritablePlaceFails) {
-    TF_ProcessarContabilizacaoInconsistencia list;
+    TF_ProcessarContabilizacaoInconsistencia list(library());
     EXPECT_THROW(list.ImprimeRelatorio(PrintTarget::Pdf, "/nonexistent-dir/x.pdf"), Error);
 }
 

@@ -37,8 +37,12 @@ class UiDatabase : public nimbo::test::BothBackends {
         }
         BothBackends::TearDown();
     }
-    // The library's connection (the session the windows use).
+    // The library's connection (the session the windows use), and the way the error window
+    // asks for it.
     data::Database& library() { return module_->Database1; }
+    std::function<data::Database&()> libraryAccess() {
+        return [this]() -> data::Database& { return library(); };
+    }
     void libraryExec(const std::string& sql,
                      const std::vector<std::pair<std::string, Value>>& params = {}) {
         data::executeSql(library(), sql, params);

@@ -14,13 +14,6 @@ bool isAscii(std::string_view text) {
 
 }  // namespace
 
-std::string trimText(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-    return std::string(text.substr(b, e - b));
-}
-
 std::string firstChars(std::string_view text, size_t n) {
     if (isAscii(text)) return std::string(text.substr(0, n));
     const std::u32string chars = decodeUtf8(text);

@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace nimbo::text {
+#include "core/text/ascii_text.h"
 
-// Removes leading and trailing blanks and control characters (everything up to U+0020).
-std::string trimText(std::string_view text);
+namespace nimbo::text {
 
 // The first n characters; a shorter text is kept whole.
 std::string firstChars(std::string_view text, size_t n);

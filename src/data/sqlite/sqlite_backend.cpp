@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 #include "data/sqlite/sqlite_host_objects.h"
 #include "data/sqlite/sqlite_sequences.h"
 
@@ -24,8 +25,7 @@ struct Statement {
 
 bool isDateDecl(const char* decl) {
     if (!decl) return false;
-    std::string d(decl);
-    for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string d = text::upperAscii(decl);
     return d.find("DATE") != std::string::npos || d.find("TIME") != std::string::npos;
 }
 
@@ -265,7 +265,7 @@ bool SqliteBackend::inTransaction() const {
 
 double SqliteBackend::nextSequenceValue(const std::string& name) {
     std::string key = name;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    key = text::upperAscii(std::move(key));
     if (key.find('.') == std::string::npos) key = "NIMBO." + key;
     if (!sequences_) sequences_ = std::make_unique<SqliteSequences>(db_);
     if (sequences_->available()) return sequences_->next(key, ownTransaction_ && inTransaction());

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <random>
 
+#include "core/text/ascii_text.h"
+
 namespace nimbo::data {
 namespace {
 
@@ -35,9 +37,7 @@ SessionState& state(sqlite3* db) {
     auto it = m.find(db);
     if (it == m.end()) {
         SessionState s;
-        std::string u = loginName();
-        for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        s.user = u;
+        s.user = text::upperAscii(loginName());
         static std::atomic<long long> counter{0};
         std::random_device rd;
         // Unique enough across processes sharing the folder: pid, a counter and randomness.

@@ -1,35 +1,17 @@
 #include "routing/remittance/remittance_query.h"
 
-#include <cctype>
 #include <set>
 
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 
 namespace nimbo::remittance {
-namespace {
-
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t k = 0; k < a.size(); ++k)
-        if (std::toupper(static_cast<unsigned char>(a[k])) !=
-            std::toupper(static_cast<unsigned char>(b[k])))
-            return false;
-    return true;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-}  // namespace
-
 RemittanceQuery::RemittanceQuery(data::Database& db, std::string sql, Shaper shaper)
     : query_(db, std::move(sql)), shaper_(std::move(shaper)) {}
 
 RemittanceQuery& RemittanceQuery::bind(const std::string& name, Value value) {
     query_.bind(name, value);
-    std::string key = upper(name);
+    std::string key = text::upperAscii(name);
     if (!key.empty() && key[0] == ':') key.erase(0, 1);
     parameters_[key] = std::move(value);
     return *this;
@@ -62,7 +44,7 @@ const Value& RemittanceQuery::field(const std::string& name) const {
     for (size_t i = 0; i < result_.columns.size(); ++i)
         if (result_.columns[i] == name) return eof() ? null : result_.rows[row_][i];
     for (size_t i = 0; i < result_.columns.size(); ++i) {
-        if (!sameName(result_.columns[i], name)) continue;
+        if (!text::equalsIgnoringCase(result_.columns[i], name)) continue;
         return eof() ? null : result_.rows[row_][i];
     }
     throw Error("Campo " + name + " não encontrado.");
@@ -70,7 +52,7 @@ const Value& RemittanceQuery::field(const std::string& name) const {
 
 size_t RawColumns::operator[](const std::string& name) const {
     for (size_t i = 0; i < raw_.columns.size(); ++i)
-        if (sameName(raw_.columns[i], name)) return i;
+        if (text::equalsIgnoringCase(raw_.columns[i], name)) return i;
     throw Error("Campo " + name + " não encontrado.");
 }
 

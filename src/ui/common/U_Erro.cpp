@@ -5,11 +5,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-#include <memory>
 
 #include "core/errors.h"
-#include "data/U_Datamodule_Library.h"
-#include "data/query.h"
+#include "data/accounting_inconsistencies.h"
 #include "ui/common/U_ProcessarContabilizacaoInconsistencia.h"
 #include "ui/common/modal.h"
 #include "ui/common/qt_dialogs.h"
@@ -38,7 +36,8 @@ QPixmap background(QSize size) {
 
 }  // namespace
 
-TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
+TF_Erro::TF_Erro(DatabaseAccess database, QWidget* parent)
+    : QDialog(parent), database_(std::move(database)) {
     setObjectName("F_Erro");
     setWindowTitle("Mensagem");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -128,37 +127,17 @@ void TF_Erro::Translate(const std::string& rawMessage) {
 
 void TF_Erro::translateOrdinary(const std::string& raw) {
     sMensagemTecnica = raw;
-    data::Query q(data::libraryDatabase(), "SELECT mensagem_erro(:1) AS MENSAGEM");
-    q.bind("1", raw);
-    q.open();
-    Memo1->setPlainText(QString::fromStdString(q.field("MENSAGEM").asString()));
+    Memo1->setPlainText(QString::fromStdString(data::mensagemErro(database_(), raw)));
     showModal();
 }
 
 void TF_Erro::translateAccounting() {
-    data::Database& db = data::libraryDatabase();
-    {
-        data::Query q(db, "SELECT grava_inconsistencia() AS OK");
-        q.open();
-    }
-    std::exception_ptr failure;
-    try {
+    data::Database& db = database_();
+    data::InconsistenciasContabeis(db).processa([&](data::RowSet&) {
         // Owned by no window: it lives only for this error.
-        auto list = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
-        list->AbreInconsistencias();
-        if (list->Q_Inconsistencia.rowCount() > 0) execModal(*list);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // The table is left empty whatever happened above; the first error is the one reported.
-    try {
-        data::Query reset(db, "SELECT zera_inconsistencia() AS OK");
-        reset.open();
-        data::executeSql(db, "DELETE FROM NIMBO_FIS.INCONSISTENCIA_CONTABILIZACAO");
-    } catch (...) {
-        if (!failure) throw;
-    }
-    if (failure) std::rethrow_exception(failure);
+        TF_ProcessarContabilizacaoInconsistencia list(db);
+        execModal(list);
+    });
 }
 
 QString TF_Erro::InformacoesTecnicas() const {
@@ -177,8 +156,12 @@ namespace {
 bool gTranslateInstalled = false;
 }  // namespace
 
-void setTranslateInstalled(bool installed) { gTranslateInstalled = installed; }
-bool translateInstalled() { return gTranslateInstalled; }
+void setTranslateInstalled(bool installed) {
+    gTranslateInstalled = installed;
+}
+bool translateInstalled() {
+    return gTranslateInstalled;
+}
 
 void runHandler(const std::function<void()>& handler) noexcept {
     try {

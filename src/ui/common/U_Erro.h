@@ -13,12 +13,17 @@
 #include <functional>
 #include <string>
 
+#include "data/database.h"
+
 namespace nimbo::ui {
 
 class TF_Erro : public QDialog {
     Q_OBJECT
   public:
-    explicit TF_Erro(QWidget* parent = nullptr);
+    // The library's connection, asked for when an error is translated (the window exists
+    // before the connection does).
+    using DatabaseAccess = std::function<data::Database&()>;
+    explicit TF_Erro(DatabaseAccess database, QWidget* parent = nullptr);
 
     // Raw message of the last reported error (kept until the next one).
     std::string sMensagemTecnica;
@@ -49,6 +54,8 @@ class TF_Erro : public QDialog {
   private:
     void translateOrdinary(const std::string& raw);
     void translateAccounting();
+
+    DatabaseAccess database_;
 };
 
 // The instance of the running library; null before load and after LibExit.

@@ -4,16 +4,14 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "data/U_Datamodule_Library.h"
-#include "data/query.h"
-#include "data/shared_routines.h"
 #include "ui/common/U_Erro.h"
 #include "ui/common/qt_dialogs.h"
 
 namespace nimbo::ui {
 
-TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
-    : TF_Single_Form5(parent) {
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(
+    data::Database& db, QWidget* parent, const Clock& clock)
+    : TF_Single_Form5(parent), inconsistencias_(db), clock_(clock) {
     setObjectName("F_ProcessarContabilizacaoInconsistencia");
     setWindowTitle(QString::fromUtf8("Inconsistências Contábeis"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -57,20 +55,13 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
-    sEmpresaContabil = data::NomeEmpresa(data::EmpresaCorrente().asDouble());
-    // Both ends are the day of printing, read from the server each time.
-    sPeriodoContabil =
-        data::DataHoraServidor().toShortDate() + " a " + data::DataHoraServidor().toShortDate();
+    sEmpresaContabil = inconsistencias_.empresa();
+    sPeriodoContabil = inconsistencias_.periodo();
     AbreInconsistencias();
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::AbreInconsistencias() {
-    data::Query q(data::libraryDatabase(),
-                  "SELECT I.*, SUBSTR(I.DESCRICAO_ERRO, 1, 250) AS DESCRICAO"
-                  " FROM NIMBO_FIS.INCONSISTENCIA_CONTABILIZACAO I"
-                  " ORDER BY I.DATA, I.ESPECIE");
-    q.open();
-    Q_Inconsistencia.load(q);
+    inconsistencias_.lista(Q_Inconsistencia);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(
@@ -83,7 +74,7 @@ void TF_ProcessarContabilizacaoInconsistencia::ImprimeRelatorio(PrintTarget targ
                                                                 const QString& pdfPath) {
     RelatorioInconsistencias report;
     report.rows = &Q_Inconsistencia;
-    report.emissao = DateTime::now();
+    report.emissao = clock_.now();
     RelatorioBeforePrint(report);
     PrintJob job;
     job.layout = RelatorioInconsistencias::pageLayout();

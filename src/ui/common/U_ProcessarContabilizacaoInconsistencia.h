@@ -4,7 +4,9 @@
 // window for the length of one accounting error.
 #include <string>
 
+#include "core/clock.h"
 #include "core/dialogs.h"
+#include "data/accounting_inconsistencies.h"
 #include "data/row_set.h"
 #include "ui/common/C_Form5.h"
 #include "ui/common/grid_view.h"
@@ -17,8 +19,10 @@ namespace nimbo::ui {
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
     Q_OBJECT
   public:
-    // Reads the company and the period of the report and opens the list.
-    explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
+    // Reads the company and the period of the report and opens the list. The report's
+    // "Emissão:" date comes from `clock`.
+    explicit TF_ProcessarContabilizacaoInconsistencia(data::Database& db, QWidget* parent = nullptr,
+                                                      const Clock& clock = systemClock());
 
     std::string sEmpresaContabil;
     std::string sPeriodoContabil;
@@ -41,6 +45,9 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
   private:
     void FormCreate();
     void salvarPdf();
+
+    data::InconsistenciasContabeis inconsistencias_;
+    const Clock& clock_;
 };
 
 }  // namespace nimbo::ui

@@ -1,10 +1,10 @@
 #include "ui/common/grid_excel_export.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 #include "office/spreadsheet_writer.h"
 #include "ui/common/display_format.h"
 #include "ui/common/grid_view.h"
@@ -14,11 +14,6 @@ namespace {
 
 const std::vector<FileType> kExcelTypes = {{"Excel XLSX (*.xlsx)", "*.XLSX"},
                                            {"Excel XLS (*.xls)", "*.XLS"}};
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Widths the columns get when the grid gives none: the caption or the longest text among
 // the first rows, whichever is wider.
@@ -94,7 +89,7 @@ std::string EscolheArquivoExcel(Dialogs& dialogs) {
 void ExportaGridExcel(const GridExport& grid, Dialogs& dialogs) {
     const std::string file = EscolheArquivoExcel(dialogs);
     if (file.empty()) return;
-    const std::string ext = upper(std::filesystem::path(file).extension().string());
+    const std::string ext = text::upperAscii(std::filesystem::path(file).extension().string());
     office::SpreadsheetFormat format;
     if (ext == ".XLS")
         format = office::SpreadsheetFormat::Xls;

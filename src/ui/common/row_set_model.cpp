@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "core/text/ascii_text.h"
 #include "ui/common/display_format.h"
 
 namespace nimbo::ui {
@@ -53,12 +54,7 @@ bool RowSetModel::resolveColumns() {
 int RowSetModel::columnOf(const std::string& field) const {
     for (size_t i = 0; i < columns_.size(); ++i) {
         const std::string& f = columns_[i].field;
-        if (f.size() == field.size() &&
-            std::equal(f.begin(), f.end(), field.begin(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) ==
-                       std::toupper(static_cast<unsigned char>(b));
-            }))
-            return static_cast<int>(i);
+        if (text::equalsIgnoringCase(f, field)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -1,13 +1,5 @@
--- Schema NIMBO_FIS: companies and the accounting inconsistency records.
-
-CREATE TABLE NIMBO_FIS.EMPRESA (
-    CODIGO_EMPRESA  NUMERIC NOT NULL,
-    RAZAO_SOCIAL    VARCHAR(100) NOT NULL,
-    NOME_FANTAZIA   VARCHAR(100),
-    CGC             VARCHAR(20),
-    UF              VARCHAR(2),
-    CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
-);
+-- Schema NIMBO_FIS: the accounting inconsistency records, with the embedded database's
+-- own row ids and session identity.
 
 -- Inconsistencies of a failed online accounting, as recorded for the user to read.
 CREATE TABLE NIMBO_FIS.INCONSISTENCIA_CONTABILIZACAO (

@@ -1,13 +1,5 @@
--- Schema NIMBO_FIS: companies and the accounting inconsistency records.
-
-CREATE TABLE nimbo_fis.empresa (
-    codigo_empresa  NUMERIC NOT NULL,
-    razao_social    VARCHAR(100) NOT NULL,
-    nome_fantazia   VARCHAR(100),
-    cgc             VARCHAR(20),
-    uf              VARCHAR(2),
-    CONSTRAINT pk_empresa PRIMARY KEY (codigo_empresa)
-);
+-- Schema NIMBO_FIS: the accounting inconsistency records, with the server's identity
+-- columns and session identity.
 
 -- Inconsistencies of a failed online accounting, as recorded for the user to read.
 CREATE TABLE nimbo_fis.inconsistencia_contabilizacao (
