@@ -35,9 +35,10 @@ std::string conteudo(const fs::path& p) {
 TEST(PlanCommandTest, WritesTheReturnFileFromTheRemittanceFiles) {
     const fs::path pasta = fs::temp_directory_path() / ("nimbo-plan-" + std::to_string(getpid()));
     fs::create_directories(pasta);
-    const std::string base = "plan --orders " + fixture("pathfind_pedidos.txt") + " --customers " +
-                             fixture("pathfind_clientes.txt") + " --vehicles " +
-                             fixture("pathfind_veiculos.txt") + " --date 2026-12-15";
+    const std::string base = "plan --orders " + fixture("pathfind_pedidos/REMESSA_PEDIDO.txt") +
+                             " --customers " + fixture("pathfind_clientes/REMESSA_CLIENTE.txt") +
+                             " --vehicles " + fixture("pathfind_veiculos/REMESSA_VEICULO.txt") +
+                             " --date 2026-12-15";
     ASSERT_EQ(executa(base + " --layout pathfind --out " + (pasta / "a.txt").string()), 0);
     ASSERT_EQ(executa(base + " --layout pathfind --out " + (pasta / "b.txt").string()), 0);
     const std::string a = conteudo(pasta / "a.txt");
