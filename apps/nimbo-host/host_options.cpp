@@ -7,12 +7,15 @@ namespace nimbo::hostapp {
 
 const char* const kHostUsage =
     "uso: nimbo-host --db PASTA | --pg CONEXAO [--company N] [--language N] [--modeless]\n"
+    "                 [--screenshots PASTA]\n"
     "  --db PASTA      banco embutido (pasta com um arquivo por esquema)\n"
     "  --pg CONEXAO    servidor PostgreSQL (cadeia de conexão libpq; a senha vem de\n"
     "                  PGPASSWORD ou do arquivo .pgpass)\n"
     "  --company N     empresa padrão da sessão (padrão: 1)\n"
     "  --language N    idioma: 1 português, 2 espanhol, 3 inglês (padrão: 1)\n"
-    "  --modeless      abre a janela sem esperar; o programa termina quando ela fecha\n";
+    "  --modeless      abre a janela sem esperar; o programa termina quando ela fecha\n"
+    "  --screenshots PASTA  grava uma imagem PNG de cada página da janela em PASTA\n"
+    "                  (empresa-N-<página>.png) e a fecha\n";
 
 namespace {
 
@@ -57,6 +60,9 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
         } else if (name == "--modeless") {
             flag();
             o.modeless = true;
+        } else if (name == "--screenshots") {
+            o.screenshots = value();
+            if (o.screenshots.empty()) throw UsageError("--screenshots precisa de uma pasta");
         } else if (name == "--help" || name == "-h") {
             flag();
             o.help = true;

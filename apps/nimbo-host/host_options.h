@@ -12,6 +12,7 @@ struct HostOptions {
     int company = 1;           // --company
     int language = 1;          // --language
     bool modeless = false;     // --modeless
+    std::string screenshots;   // --screenshots: pictures of the window's pages, then close
     bool help = false;         // --help
 };
 

@@ -12,6 +12,7 @@
 #include "data/transaction.h"
 #include "host_options.h"
 #include "library_loader.h"
+#include "screenshot_tour.h"
 #include "session_parameters.h"
 
 using namespace nimbo;
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
         {
             RoutingLibrary library;
             handOverConnection(*db, library, options);
+            if (!options.screenshots.empty())
+                armScreenshotTour(options.screenshots,
+                                  "empresa-" + std::to_string(options.company));
             library.Ex_F_IntegracaoPedidosRoteirizacao(nullptr, options.modeless ? 0 : 1);
             // A window the library could not open leaves nothing to wait for.
             if (options.modeless && anyWindowVisible()) app.exec();

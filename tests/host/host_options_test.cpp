@@ -15,12 +15,14 @@ TEST(HostOptions, AcceptsTheDocumentedForms) {
     EXPECT_EQ(o.company, 5);
     EXPECT_EQ(o.language, 3);
     EXPECT_FALSE(o.modeless);
+    EXPECT_TRUE(o.screenshots.empty());
 
-    o = parseHostOptions({"--pg=host=/run/pg dbname=erp", "--modeless"});
+    o = parseHostOptions({"--pg=host=/run/pg dbname=erp", "--modeless", "--screenshots=docs/img"});
     EXPECT_EQ(o.pgConninfo, "host=/run/pg dbname=erp");
     EXPECT_EQ(o.company, 1);
     EXPECT_EQ(o.language, 1);
     EXPECT_TRUE(o.modeless);
+    EXPECT_EQ(o.screenshots, "docs/img");
 
     EXPECT_TRUE(parseHostOptions({"--help"}).help);
 }
@@ -35,6 +37,7 @@ TEST(HostOptions, RefusesWhatItCannotUse) {
         {"--db", "a", "--language", "4"},    // no such language
         {"--db", "a", "--language", "2.5"},  // not an integer
         {"--db", "a", "--modeless=yes"},     // a flag takes no value
+        {"--db", "a", "--screenshots", ""},  // no folder
         {"--db", "a", "--verbose"},          // unknown
     };
     for (const auto& args : wrong) {
