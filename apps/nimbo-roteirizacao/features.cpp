@@ -3,6 +3,7 @@
 #include "command.h"
 #include "registration/verificacao_em_lote.h"
 #include "routing/file_return_import.h"
+#include "routing/visilog/visilog_return_import.h"
 #include "routing/visilog/visilog_spreadsheets.h"
 
 namespace nimbo::cli {
@@ -20,6 +21,7 @@ routing::RoutingFeatures batchFeatures() {
     features.importadoresRetorno[routing::PlannerLayout::PathFind] =
         routing::importaRetornoPathFind;
     features.importadoresRetorno[routing::PlannerLayout::Roadnet] = routing::importaRetornoRoadnet;
+    features.importadoresRetorno[routing::PlannerLayout::Visilog] = visilog::importaRetornoVisilog;
     // A feature joins with one line here (and one in the library's assembly,
     // src/host/library_features.cpp), for example:
     //   features.verificacaoPendentes = registration::...;

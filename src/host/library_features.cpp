@@ -2,6 +2,7 @@
 
 #include "registration/windows/U_ConsultaClienteSefazMultiSelecao.h"
 #include "routing/file_return_import.h"
+#include "routing/visilog/visilog_return_import.h"
 #include "routing/visilog/visilog_spreadsheets.h"
 #include "routing/windows/return_processing.h"
 
@@ -16,6 +17,8 @@ routing::RoutingWindowFeatures libraryFeatures() {
         routing::importaRetornoPathFind;
     features.routing.importadoresRetorno[routing::PlannerLayout::Roadnet] =
         routing::importaRetornoRoadnet;
+    features.routing.importadoresRetorno[routing::PlannerLayout::Visilog] =
+        visilog::importaRetornoVisilog;
     features.mostraInconsistenciasRetorno = routing::mostraInconsistenciasDoImportador;
     // A feature joins with one line here (and one in the batch command's assembly,
     // apps/nimbo-roteirizacao/features.cpp), for example:

@@ -4,6 +4,7 @@
 
 #include "routing/returns/windows/U_ImportacaoPathFindRotas.h"
 #include "routing/returns/windows/U_ImportacaoRoadnetRotas.h"
+#include "routing/returns/windows/U_ImportacaoVisilogRotas.h"
 #include "routing/windows/U_IntegracaoPedidosRoteirizacao.h"
 #include "ui/common/modal.h"
 
@@ -20,6 +21,9 @@ void mostraInconsistenciasDoImportador(TF_IntegracaoPedidosRoteirizacao& janela,
                                                                            &s.dialogs(), &janela);
     else if (layout.retorno == Retorno::ArquivoRoadnet)
         importador = std::make_unique<returns::TF_ImportacaoRoadnetRotas>(s.db(), s.progress(),
+                                                                          &s.dialogs(), &janela);
+    else if (layout.retorno == Retorno::ServicoVisilog)
+        importador = std::make_unique<returns::TF_ImportacaoVisilogRotas>(s.db(), s.progress(),
                                                                           &s.dialogs(), &janela);
     else
         importador = std::make_unique<returns::TF_ImportacaoRotasInconsistencias>(

@@ -1,0 +1,44 @@
+#pragma once
+// The Visilog route answer (the JSON list getRotasPer gives) turned into load manifests.
+// Unlike the file importers, Visilog imports in stored mode: each route is imported as far
+// as it can be, the transaction is always committed, and the problems found are stored in
+// NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS, from where the list is read back.
+#include <string>
+
+#include "core/dialogs.h"
+#include "core/progress.h"
+#include "core/value.h"
+#include "data/database.h"
+#include "data/row_set.h"
+
+namespace nimbo::returns {
+
+inline constexpr const char* kNomeRetornoVisilog = "WSVisilog.txt";
+inline constexpr const char* kPlacaNaoCadastrada = "Placa não Cadastrada para a Rota: ";
+
+// TF_ImportacaoVisilogRotas without its window.
+class ImportacaoVisilogRotas {
+  public:
+    ImportacaoVisilogRotas(data::Database& db, Dialogs& dialogs, Progress& progress);
+
+    // The company selected in the routing window and its FRETE_PADRAO (written as read into
+    // the manifests' CODIGO_MODALIDADE_FRETE).
+    double empresa = 0;
+    Value fretePadrao;
+
+    // The new return record's id when nothing was counted; 0 when something was (the list
+    // holds the problems stored by this import) or when the answer is not JSON (nothing
+    // imported); -1 after an error, everything rolled back.
+    double processaRetorno(const std::string& arquivoJSon);
+
+    // The problems of the last import, by order number.
+    data::RowSet& inconsistencias() { return inconsistencias_; }
+
+  private:
+    data::Database& db_;
+    Dialogs& dialogs_;
+    Progress& progress_;
+    data::RowSet inconsistencias_;
+};
+
+}  // namespace nimbo::returns
