@@ -9,8 +9,7 @@
 #include "core/text/fixed_width.h"
 #include "data/shared_routines.h"
 #include "office/spreadsheet_writer.h"
-#include "routing/remittance/generic_planner_writer.h"
-#include "routing/remittance/remittance_output.h"
+#include "routing/remittance/writer_result.h"
 #include "routing/routing_session.h"
 
 namespace nimbo::visilog {
@@ -111,10 +110,10 @@ void escreveCelula(office::SpreadsheetWriter& w, int linha, int coluna, const Re
 }
 
 template <typename Registro, size_t N>
-std::optional<std::string> geraPlanilha(const DestinoPlanilha& d, const char* prefixo,
-                                        const char* folha, const char* conteudo,
-                                        const Coluna<Registro> (&colunas)[N],
-                                        const std::vector<Registro>& registros) {
+remittance::ResultadoEscritor geraPlanilha(const DestinoPlanilha& d, const char* prefixo,
+                                           const char* folha, const char* conteudo,
+                                           const Coluna<Registro> (&colunas)[N],
+                                           const std::vector<Registro>& registros) {
     if (text::trimText(d.pasta).empty()) {
         d.dialogs.error(remittance::kCaminhoExportacaoNaoConfigurado);
         d.progress.hide();
@@ -170,23 +169,25 @@ DestinoPlanilha destinoDaSessao(routing::RoutingSession& s) {
 
 }  // namespace
 
-std::optional<std::string> GeraPlanilhaPedidos(const DestinoPlanilha& destino,
-                                               const std::vector<TPedidoRastreador>& r) {
-    return geraPlanilha(destino, "PED", kFolhaPedidos, "pedidos", kColunasPedidos, r);
+remittance::ResultadoEscritor GeraPlanilhaPedidos(const DestinoPlanilha& destino,
+                                                  const std::vector<TPedidoRastreador>& r) {
+    return geraPlanilha(destino, "PED", kFolhaPedidos, remittance::kRemessaPedidos, kColunasPedidos,
+                        r);
 }
 
-std::optional<std::string> GeraPlanilhaClientes(const DestinoPlanilha& destino,
-                                                const std::vector<TClienteRastreador>& r) {
-    return geraPlanilha(destino, "CLI", kFolhaClientes, "clientes", kColunasClientes, r);
+remittance::ResultadoEscritor GeraPlanilhaClientes(const DestinoPlanilha& destino,
+                                                   const std::vector<TClienteRastreador>& r) {
+    return geraPlanilha(destino, "CLI", kFolhaClientes, remittance::kRemessaClientes,
+                        kColunasClientes, r);
 }
 
-std::optional<std::string> GeraPlanilhaPedidosSessao(routing::RoutingSession& s,
-                                                     const std::vector<TPedidoRastreador>& r) {
+remittance::ResultadoEscritor GeraPlanilhaPedidosSessao(routing::RoutingSession& s,
+                                                        const std::vector<TPedidoRastreador>& r) {
     return GeraPlanilhaPedidos(destinoDaSessao(s), r);
 }
 
-std::optional<std::string> GeraPlanilhaClientesSessao(routing::RoutingSession& s,
-                                                      const std::vector<TClienteRastreador>& r) {
+remittance::ResultadoEscritor GeraPlanilhaClientesSessao(routing::RoutingSession& s,
+                                                         const std::vector<TClienteRastreador>& r) {
     return GeraPlanilhaClientes(destinoDaSessao(s), r);
 }
 

@@ -4,11 +4,10 @@
 // as Excel 97-2003 workbooks in the company's export folder. Row 1 holds the titles, each
 // record one row below, in list order.
 //
-// Each writer answers the bare file name, as the integration rows record it, or nothing
-// after it told the person why: no export folder, an existing file the person would not
-// replace, a workbook that could not be saved ("Erro ao Salvar o arquivo no caminho ...").
-// A workbook appears under its name only once complete.
-#include <optional>
+// Each writer answers like every planner writer (writer_result.h): the bare file name, as the
+// integration rows record it, or nothing after it told the person why: no export folder, an
+// existing file the person would not replace, a workbook that could not be saved ("Erro ao Salvar o
+// arquivo no caminho ..."). A workbook appears under its name only once complete.
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "core/progress.h"
 #include "data/database.h"
 #include "routing/export_records.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::routing {
 class RoutingSession;
@@ -41,15 +41,15 @@ struct DestinoPlanilha {
     std::string pasta;  // CAMINHO_GRAVACAO_ARQUIVO_EXP
 };
 
-std::optional<std::string> GeraPlanilhaPedidos(const DestinoPlanilha& destino,
-                                               const std::vector<routing::TPedidoRastreador>& r);
-std::optional<std::string> GeraPlanilhaClientes(const DestinoPlanilha& destino,
-                                                const std::vector<routing::TClienteRastreador>& r);
+remittance::ResultadoEscritor GeraPlanilhaPedidos(const DestinoPlanilha& destino,
+                                                  const std::vector<routing::TPedidoRastreador>& r);
+remittance::ResultadoEscritor GeraPlanilhaClientes(
+    const DestinoPlanilha& destino, const std::vector<routing::TClienteRastreador>& r);
 
 // The same, on the routing session's export folder, for the assembly's slots.
-std::optional<std::string> GeraPlanilhaPedidosSessao(
+remittance::ResultadoEscritor GeraPlanilhaPedidosSessao(
     routing::RoutingSession& s, const std::vector<routing::TPedidoRastreador>& r);
-std::optional<std::string> GeraPlanilhaClientesSessao(
+remittance::ResultadoEscritor GeraPlanilhaClientesSessao(
     routing::RoutingSession& s, const std::vector<routing::TClienteRastreador>& r);
 
 }  // namespace nimbo::visilog
