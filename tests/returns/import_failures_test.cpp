@@ -22,22 +22,6 @@ namespace {
 using returns::ImportacaoPathFindRotas;
 using Kind = ScriptedDialogs::Kind;
 
-// Progress that runs a step when the import reaches a trip.
-class ProgressoComPasso : public NullProgress {
-  public:
-    ProgressoComPasso(int posicao, std::function<void()> passo)
-        : posicao_(posicao), passo_(std::move(passo)) {}
-    void setPosition(int p) override { atual_ = p; }
-    void repaint() override {
-        if (atual_ == posicao_ && passo_) std::exchange(passo_, nullptr)();
-    }
-
-  private:
-    int posicao_;
-    int atual_ = 0;
-    std::function<void()> passo_;
-};
-
 // A return of one trip per group of orders, on vehicle ABC-1234.
 std::string retorno(const std::vector<std::vector<int>>& viagens) {
     std::vector<std::string> l;

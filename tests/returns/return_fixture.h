@@ -5,8 +5,10 @@
 // owner); orders 1 to 12 of company 1 ready to be routed, order 50 of company 2. Return
 // files are written to a temporary folder.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/progress.h"
@@ -26,6 +28,23 @@ std::string detalhePathFind146(const std::string& codigoRota, const std::string&
                                const std::string& poi);
 // Lines joined with CR LF (and one after the last).
 std::string linhas(const std::vector<std::string>& l);
+
+// Progress that runs a step once, when the import reports reaching `posicao` (a trip or a
+// route): to fail or kill an import in its middle.
+class ProgressoComPasso : public NullProgress {
+  public:
+    ProgressoComPasso(int posicao, std::function<void()> passo)
+        : posicao_(posicao), passo_(std::move(passo)) {}
+    void setPosition(int p) override { atual_ = p; }
+    void repaint() override {
+        if (atual_ == posicao_ && passo_) std::exchange(passo_, nullptr)();
+    }
+
+  private:
+    int posicao_;
+    int atual_ = 0;
+    std::function<void()> passo_;
+};
 
 class ReturnTest : public BothBackends {
   protected:

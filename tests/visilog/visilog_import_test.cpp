@@ -222,6 +222,36 @@ TEST_P(VisilogImportTest, TwoImportsSharingAnOrderAtOnce) {
     EXPECT_EQ(pedidosComRomaneio().size(), 3u);
 }
 
+// Stored mode commits once, at the end: a workstation killed after two routes of three leaves
+// no return, manifest, stored problem or attached order, and holds no order for the next import.
+TEST_P(VisilogImportTest, KilledBeforeItsCommitLeavesNothingBehind) {
+    cancela(6);  // a problem the killed import stores before it dies
+    const std::string antes = retrato();
+    const std::string resposta =
+        lista({rota("ABC-1234", 1, {{1, 1}, {2, 2}}), rota("VIS0005", 2, {{3, 1}, {6, 2}}),
+               rota("DEF-5678", 3, {{4, 1}, {5, 2}})});
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        auto db = testDatabase().openDatabase();
+        ScriptedDialogs dialogs;
+        ProgressoComPasso progresso(2, [] { raise(SIGKILL); });
+        ImportacaoVisilogRotas imp(*db, dialogs, progresso);
+        imp.empresa = 1;
+        imp.processaRetorno(resposta);
+        _exit(3);  // the kill did not happen
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(filho, &status, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(retrato(), antes);
+
+    EXPECT_EQ(importa(resposta), 0) << ::testing::PrintToString(mensagens(Kind::Error));
+    EXPECT_EQ(pedidosComRomaneio().size(), 5u);
+    EXPECT_EQ(inconsistenciasGravadas(),
+              std::vector<std::string>{"6|VIS0005|O pedido está cancelado ou reprovado."});
+}
+
 NIMBO_INSTANTIATE_BOTH_BACKENDS(VisilogImportTest);
 
 }  // namespace
