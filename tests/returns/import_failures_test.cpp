@@ -3,9 +3,6 @@
 // killed in the middle (nothing), and concurrent imports that share orders (each order on
 // one manifest only).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -153,20 +150,10 @@ TEST_P(ImportFailuresTest, ProcessKilledInTheMiddleLeavesNothingBehind) {
     const std::string antes = retrato();
     const std::string conteudo = retorno({{1, 2}, {3, 4}, {5, 6}});
     const std::string caminho = arquivo("ROTAS.txt", conteudo);
-    const pid_t filho = fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-        // A session of its own, as another workstation would have.
-        auto db = testDatabase().openDatabase();
-        ScriptedDialogs dialogs;
-        ProgressoComPasso progresso(2, [] { raise(SIGKILL); });
-        ImportacaoPathFindRotas imp(*db, dialogs, progresso);
-        imp.processaRetorno(caminho, 1);
-        _exit(3);  // the kill did not happen
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(filho, &status, 0), filho);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    importacaoMorta(2, [&](data::Database& db, Dialogs& dialogs, Progress& progresso) {
+        ImportacaoPathFindRotas(db, dialogs, progresso).processaRetorno(caminho, 1);
+    });
+    if (HasFatalFailure()) return;
     EXPECT_EQ(retrato(), antes);
     // And the orders are free for the next import.
     dialogs_.clear();

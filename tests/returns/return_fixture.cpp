@@ -1,5 +1,7 @@
 #include "return_fixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -173,6 +175,22 @@ std::string ReturnTest::retrato() {
         for (const std::string& r : rows(c)) s += "  " + r + "\n";
     }
     return s;
+}
+
+void ReturnTest::importacaoMorta(
+    int posicao, const std::function<void(data::Database&, Dialogs&, Progress&)>& importa) {
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        auto db = testDatabase().openDatabase();
+        ScriptedDialogs dialogs;
+        ProgressoComPasso progresso(posicao, [] { raise(SIGKILL); });
+        importa(*db, dialogs, progresso);
+        _exit(3);  // the kill did not happen
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(filho, &status, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 
 std::vector<std::string> ReturnTest::listaDe(const data::RowSet& l) {

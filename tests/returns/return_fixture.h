@@ -64,6 +64,11 @@ class ReturnTest : public BothBackends {
     std::vector<std::string> pedidosComRomaneio();
     void addVehicle(double codigo, const std::string& placa, const std::string& ativo,
                     Value proprietario);
+    // Runs `importa` in a child process with a session of its own, as another workstation
+    // would, killing it when the import's progress reaches `posicao`; fails the test unless
+    // the child died of that kill.
+    void importacaoMorta(int posicao,
+                         const std::function<void(data::Database&, Dialogs&, Progress&)>& importa);
     // An importer's list as "order|plate|message" lines.
     static std::vector<std::string> listaDe(const data::RowSet& lista);
     // Texts of the (kind) messages shown so far.

@@ -230,20 +230,12 @@ TEST_P(VisilogImportTest, KilledBeforeItsCommitLeavesNothingBehind) {
     const std::string resposta =
         lista({rota("ABC-1234", 1, {{1, 1}, {2, 2}}), rota("VIS0005", 2, {{3, 1}, {6, 2}}),
                rota("DEF-5678", 3, {{4, 1}, {5, 2}})});
-    const pid_t filho = fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-        auto db = testDatabase().openDatabase();
-        ScriptedDialogs dialogs;
-        ProgressoComPasso progresso(2, [] { raise(SIGKILL); });
-        ImportacaoVisilogRotas imp(*db, dialogs, progresso);
+    importacaoMorta(2, [&](data::Database& db, Dialogs& dialogs, Progress& progresso) {
+        ImportacaoVisilogRotas imp(db, dialogs, progresso);
         imp.empresa = 1;
         imp.processaRetorno(resposta);
-        _exit(3);  // the kill did not happen
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(filho, &status, 0), filho);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    });
+    if (HasFatalFailure()) return;
     EXPECT_EQ(retrato(), antes);
 
     EXPECT_EQ(importa(resposta), 0) << ::testing::PrintToString(mensagens(Kind::Error));
