@@ -299,6 +299,10 @@ size_t RowSet::tickedCount() const {
 }
 
 void RowSet::changed() {
+    if (holds_ > 0) {
+        heldChange_ = true;
+        return;
+    }
     if (onChanged_) onChanged_();
 }
 

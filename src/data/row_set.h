@@ -97,6 +97,24 @@ class RowSet {
 
     // Change notification for views (grids repaint; a burst of ticks sends one).
     void setOnChanged(std::function<void()> callback) { onChanged_ = std::move(callback); }
+    // A long loop that changes rows one at a time holds the notification meanwhile, so the
+    // views repaint once when it ends, not once per row. Holds nest; the last release sends
+    // one notification when anything changed while held.
+    class ChangeHold {
+      public:
+        explicit ChangeHold(RowSet& rows) : rows_(rows) { ++rows_.holds_; }
+        ~ChangeHold() {
+            if (--rows_.holds_ == 0 && rows_.heldChange_) {
+                rows_.heldChange_ = false;
+                rows_.changed();
+            }
+        }
+        ChangeHold(const ChangeHold&) = delete;
+        ChangeHold& operator=(const ChangeHold&) = delete;
+
+      private:
+        RowSet& rows_;
+    };
 
   private:
     struct ColumnFilter {
@@ -140,6 +158,8 @@ class RowSet {
     int sortKeysColumn_ = -1;
 
     std::function<void()> onChanged_;
+    int holds_ = 0;
+    bool heldChange_ = false;
 };
 
 }  // namespace nimbo::data

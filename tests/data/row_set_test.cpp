@@ -52,6 +52,20 @@ TEST(RowSetTest, ExistingTickColumnIsNormalisedAndChangesNotifyOnce) {
     notified = 0;
     rs.tickAllVisible();
     EXPECT_EQ(notified, 1);
+    // Held: row by row changes send one notification when the outer hold ends.
+    notified = 0;
+    {
+        RowSet::ChangeHold outer(rs);
+        {
+            RowSet::ChangeHold inner(rs);
+            rs.setTicked(0, false);
+            rs.setTicked(1, false);
+        }
+        EXPECT_EQ(notified, 0);
+    }
+    EXPECT_EQ(notified, 1);
+    { RowSet::ChangeHold idle(rs); }
+    EXPECT_EQ(notified, 1);
     EXPECT_THROW(rs.value(0, "NOPE"), Error);
     rs.setCurrent(99);
     EXPECT_EQ(rs.current(), 1u);

@@ -38,6 +38,12 @@ void RemittanceQuery::close() {
     active_ = false;
 }
 
+data::Result RemittanceQuery::takeResult() {
+    data::Result rows = std::move(result_);
+    close();
+    return rows;
+}
+
 const Value& RemittanceQuery::field(const std::string& name) const {
     static const Value null;
     // The writers name columns as the sources spell them; only then is case looked past.

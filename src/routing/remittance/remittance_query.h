@@ -45,6 +45,8 @@ class RemittanceQuery {
     // The field as text; a null is an empty text.
     std::string text(const std::string& name) const { return field(name).asString(); }
     const std::vector<std::string>& fieldNames() const { return result_.columns; }
+    // Every row of the opening, for a list that shows them; the source is closed after.
+    data::Result takeResult();
 
   private:
     data::Query query_;

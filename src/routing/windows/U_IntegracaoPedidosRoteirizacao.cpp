@@ -11,10 +11,12 @@
 #include "core/errors.h"
 #include "data/shared_routines.h"
 #include "routing/export_run.h"
+#include "routing/initial_load_run.h"
 #include "routing/planner_layout.h"
 #include "routing/return_import.h"
 #include "routing/returns/imported_routes.h"
 #include "routing/returns/windows/U_RoteirizadosDetalhes.h"
+#include "routing/windows/initial_load_grids.h"
 #include "routing/windows/order_grids.h"
 #include "ui/common/U_Erro.h"
 #include "ui/common/grid_excel_export.h"
@@ -106,6 +108,7 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Databas
     abreArquivo = [](const std::string& caminho) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(caminho)));
     };
+    cargaInicial_ = std::make_unique<ListasCargaInicial>(*session_);
 
     buildPedidosPage();
     buildCargaInicialPage();
@@ -130,6 +133,11 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Databas
     // The export run searches again with the session's period: it is always the one shown.
     connect(edtDataInicial, &QDateEdit::dateChanged, this, [this] { setPeriodFromWidgets(); });
     connect(edtDataFinal, &QDateEdit::dateChanged, this, [this] { setPeriodFromWidgets(); });
+    // The customers load writes the period the tab shows, searched or not.
+    connect(cxDtInicialCargaDados, &QDateEdit::dateChanged, this,
+            [this] { setCustomersPeriodFromWidgets(); });
+    connect(cxDtFinalCargaDados, &QDateEdit::dateChanged, this,
+            [this] { setCustomersPeriodFromWidgets(); });
     const std::pair<QPushButton*, void (TF_IntegracaoPedidosRoteirizacao::*)()> buttons[] = {
         {b_SelecionarTodos, &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick},
         {b_DesmarcarTodos, &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick},
@@ -143,6 +151,21 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(data::Databas
         {b_InverterSelecaoEnviados,
          &TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick},
         {SpeedButton1, &TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click},
+        {btnSelecionarTodosProdutos,
+         &TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick},
+        {btnDesmarcarTodosProdutos,
+         &TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick},
+        {btnInverterSelecaoProdutos,
+         &TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick},
+        {btnSelecionarTodosVeiculos,
+         &TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosVeiculosClick},
+        {btnDesmarcarTodosVeiculos,
+         &TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosVeiculosClick},
+        {btnInverterSelecaoVeiculos,
+         &TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick},
+        {btnCargaProdutos, &TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick},
+        {btnCargaVeiculos, &TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick},
+        {SpeedButton2, &TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click},
     };
     for (const auto& [b, h] : buttons) connect(b, &QPushButton::clicked, this, handle(h));
     const std::pair<QToolButton*, void (TF_IntegracaoPedidosRoteirizacao::*)()> rotas[] = {
@@ -172,6 +195,9 @@ TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() {
     delete Q_PedidosInconsistenteModel;
     delete Q_PedidosEnviadosModel;
     delete qryRetornoModel;
+    delete qryProdutosModel;
+    delete qryVeiculosModel;
+    delete Q_CargaIinicialClienteModel;
 }
 
 void TF_IntegracaoPedidosRoteirizacao::buildPedidosPage() {
@@ -303,6 +329,20 @@ void TF_IntegracaoPedidosRoteirizacao::buildRoteirizadosPage() {
     layout->addWidget(botoes);
 }
 
+QWidget* TF_IntegracaoPedidosRoteirizacao::tickGridPage(
+    QWidget* page, QPushButton* generate, ui::GridView* grid,
+    std::initializer_list<QPushButton*> buttons) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(generate, 0, Qt::AlignLeft);
+    layout->addWidget(grid, 1);
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) row->addWidget(b);
+    row->addStretch(1);
+    layout->addLayout(row);
+    return page;
+}
+
 void TF_IntegracaoPedidosRoteirizacao::buildCargaInicialPage() {
     tbCargaInicial = page("tbCargaInicial", pgPrincipal);
     pgPrincipal->addTab(tbCargaInicial, "Carga Inicial");
@@ -311,17 +351,38 @@ void TF_IntegracaoPedidosRoteirizacao::buildCargaInicialPage() {
     pgCargaInicial->setObjectName("pgCargaInicial");
     layout->addWidget(pgCargaInicial);
 
-    // The lists of these pages belong to the initial load.
+    qryProdutosModel = new ui::RowSetModel(cargaInicial_->produtos(), productsGridColumns(), this);
+    qryVeiculosModel = new ui::RowSetModel(cargaInicial_->veiculos(), vehiclesGridColumns(), this);
+    Q_CargaIinicialClienteModel =
+        new ui::RowSetModel(cargaInicial_->clientes(), initialLoadCustomersGridColumns(), this);
+    cxGridProdutos = new ui::GridView(qryProdutosModel);
+    cxGridProdutos->setObjectName("cxGridProdutos");
+    cxGridVeiculos = new ui::GridView(qryVeiculosModel);
+    cxGridVeiculos->setObjectName("cxGridVeiculos");
+    cxGridCargaClientes = new ui::GridView(Q_CargaIinicialClienteModel);
+    cxGridCargaClientes->setObjectName("cxGridCargaClientes");
+
     tbProdutos = page("tbProdutos", pgCargaInicial);
     btnCargaProdutos = button("btnCargaProdutos", "Gerar Carga", tbProdutos);
-    (new QVBoxLayout(tbProdutos))->addWidget(btnCargaProdutos, 0, Qt::AlignLeft);
+    btnSelecionarTodosProdutos = button("btnSelecionarTodosProdutos", "Selecionar Todos", nullptr);
+    btnDesmarcarTodosProdutos = button("btnDesmarcarTodosProdutos", "Desmarcar Todos", nullptr);
+    btnInverterSelecaoProdutos = button("btnInverterSelecaoProdutos", "Inverter Seleção", nullptr);
+    tickGridPage(
+        tbProdutos, btnCargaProdutos, cxGridProdutos,
+        {btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos, btnInverterSelecaoProdutos});
 
     tbVeiculos = page("tbVeiculos", pgCargaInicial);
     btnCargaVeiculos = button("btnCargaVeiculos", "Gerar Carga", tbVeiculos);
-    (new QVBoxLayout(tbVeiculos))->addWidget(btnCargaVeiculos, 0, Qt::AlignLeft);
+    btnSelecionarTodosVeiculos = button("btnSelecionarTodosVeiculos", "Selecionar Todos", nullptr);
+    btnDesmarcarTodosVeiculos = button("btnDesmarcarTodosVeiculos", "Desmarcar Todos", nullptr);
+    btnInverterSelecaoVeiculos = button("btnInverterSelecaoVeiculos", "Inverter Seleção", nullptr);
+    tickGridPage(
+        tbVeiculos, btnCargaVeiculos, cxGridVeiculos,
+        {btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos, btnInverterSelecaoVeiculos});
 
     tbCargaClientes = page("tbCargaClientes", pgCargaInicial);
     auto* clientes = new QVBoxLayout(tbCargaClientes);
+    clientes->setContentsMargins(0, 0, 0, 0);
     auto* period = new QHBoxLayout;
     cxDtInicialCargaDados = dateEdit("cxDtInicialCargaDados", tbCargaClientes);
     cxDtFinalCargaDados = dateEdit("cxDtFinalCargaDados", tbCargaClientes);
@@ -333,7 +394,7 @@ void TF_IntegracaoPedidosRoteirizacao::buildCargaInicialPage() {
     period->addWidget(SpeedButton2);
     period->addStretch(1);
     clientes->addLayout(period);
-    clientes->addStretch(1);
+    clientes->addWidget(cxGridCargaClientes, 1);
 
     pgCargaInicial->addTab(tbProdutos, "Produtos");
     pgCargaInicial->addTab(tbVeiculos, "Veículos");
@@ -386,6 +447,7 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
     cxDtInicialCargaDados->setDate(toQDate(hoje - 360));
     cxDtFinalCargaDados->setDate(toQDate(hoje));
     setPeriodFromWidgets();
+    setCustomersPeriodFromWidgets();
 
     const PlannerLayoutDescriptor& layout = session_->descritor();
     setWindowTitle(QString::fromUtf8(layout.caption));
@@ -396,6 +458,8 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
         B_Gerar->setText("Enviar");
         btnCargaVeiculos->setText("Enviar");
     }
+    cxGridVeiculos->setColumnVisible(qryVeiculosModel->columnOf("ID_INTEGRACAO_RAVEX"),
+                                     mostraIdRavexVeiculos);
 
     pgPrincipal->setCurrentWidget(tabPedidos);
     pgPedidos->setCurrentWidget(tabPedidoPendente);
@@ -438,7 +502,12 @@ void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {
-    // The products and vehicles lists of the initial load open here once it is built.
+    // Each list is read the first time its sub-tab comes to the front; a search leaves it
+    // alone (families, groups and vehicles do not depend on the company or the period).
+    if (!cargaInicialActive()) return;
+    QWidget* sub = pgCargaInicial->currentWidget();
+    if (sub == tbProdutos && !cargaInicial_->produtosAbertos()) cargaInicial_->abreProdutos();
+    if (sub == tbVeiculos && !cargaInicial_->veiculosAbertos()) cargaInicial_->abreVeiculos();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
@@ -449,10 +518,18 @@ void TF_IntegracaoPedidosRoteirizacao::setPeriodFromWidgets() {
     session_->setPeriod(fromQDate(edtDataInicial->date()), fromQDate(edtDataFinal->date()));
 }
 
+void TF_IntegracaoPedidosRoteirizacao::setCustomersPeriodFromWidgets() {
+    cargaInicial_->setPeriodoClientes(fromQDate(cxDtInicialCargaDados->date()),
+                                      fromQDate(cxDtFinalCargaDados->date()));
+}
+
 void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
-    // On "Carga Inicial" the search refreshes the initial load's customers list, once the
-    // initial load is built; the order lists are left alone.
-    if (cargaInicialActive()) return;
+    // On "Carga Inicial" the search reads the customers of the tab's period again; the
+    // order lists are left alone.
+    if (cargaInicialActive()) {
+        cargaInicial_->localizaClientes();
+        return;
+    }
     setPeriodFromWidgets();
     session_->setActiveTab(activeOrderTab());
     session_->localizar(activeOrderTab());
@@ -617,6 +694,65 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
     }
     ui::GridPrinter(*Q_PedidosInconsistenteModel, windowTitle())
         .print(impressaoInconsistentes, impressaoInconsistentesPdf, this);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::tickInitialLoad(data::RowSet& list, ModoMarcacao mode) {
+    // A tick or filter being edited is taken in before the walk.
+    if (QWidget* editing = focusWidget()) editing->clearFocus();
+    marcaRegistros(list, mode, *progress_, dialogs_);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick() {
+    tickInitialLoad(cargaInicial_->produtos(), ModoMarcacao::Selecionar);
+}
+void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick() {
+    tickInitialLoad(cargaInicial_->produtos(), ModoMarcacao::Desmarcar);
+}
+void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick() {
+    tickInitialLoad(cargaInicial_->produtos(), ModoMarcacao::Inverter);
+}
+void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosVeiculosClick() {
+    tickInitialLoad(cargaInicial_->veiculos(), ModoMarcacao::Selecionar);
+}
+void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosVeiculosClick() {
+    tickInitialLoad(cargaInicial_->veiculos(), ModoMarcacao::Desmarcar);
+}
+void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() {
+    tickInitialLoad(cargaInicial_->veiculos(), ModoMarcacao::Inverter);
+}
+
+namespace {
+// Runs an initial-load action; an error its step did not report still takes the progress
+// panel away before it reaches the error window.
+template <typename Action>
+void withPanel(ui::QtProgress& progress, Action action) {
+    try {
+        action();
+    } catch (...) {
+        progress.hide();
+        throw;
+    }
+}
+}  // namespace
+
+void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
+    withPanel(*progress_, [this] { gerarCargaProdutos(*cargaInicial_); });
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
+    // Each send's outcome goes to the monitoring window's log; once that window is closed
+    // the vehicles list is read again, whatever the outcomes.
+    EnvioCargaMonitoramento envio;
+    if (features_.enviaCargaMonitoramento)
+        envio = [this](const std::vector<double>& veiculos) {
+            features_.enviaCargaMonitoramento(*this, veiculos);
+            return true;
+        };
+    withPanel(*progress_, [this, &envio] { gerarCargaVeiculos(*cargaInicial_, envio); });
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {
+    withPanel(*progress_, [this] { gerarCargaClientes(*cargaInicial_); });
 }
 
 }  // namespace nimbo::routing

@@ -15,6 +15,8 @@
 
 #include "core/dialogs.h"
 #include "data/database.h"
+#include "routing/initial_load_lists.h"
+#include "routing/initial_load_ticks.h"
 #include "routing/routing_session.h"
 #include "routing/windows/routing_window_features.h"
 #include "ui/common/C_Form5.h"
@@ -39,6 +41,8 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     ~TF_IntegracaoPedidosRoteirizacao() override;
 
     RoutingSession& session() { return *session_; }
+    // The "Carga Inicial" lists (qryProdutos, qryVeiculos, Q_CargaIinicialCliente).
+    ListasCargaInicial& cargaInicial() { return *cargaInicial_; }
 
     // Toolbar
     QToolButton* B_Localizar;
@@ -66,6 +70,20 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     QPushButton* SpeedButton2;
     QDateEdit* cxDtInicialCargaDados;
     QDateEdit* cxDtFinalCargaDados;
+
+    // Initial-load grids and their buttons
+    ui::RowSetModel* qryProdutosModel;
+    ui::RowSetModel* qryVeiculosModel;
+    ui::RowSetModel* Q_CargaIinicialClienteModel;
+    ui::GridView* cxGridProdutos;
+    ui::GridView* cxGridVeiculos;
+    ui::GridView* cxGridCargaClientes;
+    QPushButton* btnSelecionarTodosProdutos;
+    QPushButton* btnDesmarcarTodosProdutos;
+    QPushButton* btnInverterSelecaoProdutos;
+    QPushButton* btnSelecionarTodosVeiculos;
+    QPushButton* btnDesmarcarTodosVeiculos;
+    QPushButton* btnInverterSelecaoVeiculos;
     // Set in FormShow for layout 4; the vehicles grid shows its "ID Ravex" column then.
     bool mostraIdRavexVeiculos = false;
     // Where "Imprimir" sends the inconsistent orders: a maximised preview, from which the
@@ -138,6 +156,15 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     void btnDetalhesRotaClick();
     void btnExcluirRotaClick();
     void btnVisualizarArqClick();
+    void btnSelecionarTodosProdutosClick();
+    void btnDesmarcarTodosProdutosClick();
+    void btnInverterSelecaoProdutosClick();
+    void btnSelecionarTodosVeiculosClick();
+    void btnDesmarcarTodosVeiculosClick();
+    void btnInverterSelecaoVeiculosClick();
+    void btnCargaProdutosClick();
+    void btnCargaVeiculosClick();
+    void SpeedButton2Click();  // customers' "Gerar Carga"
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -148,8 +175,12 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     void buildCargaInicialPage();
     void buildRoteirizadosPage();
     void mostraInconsistencias(const QModelIndex& celula);
+    QWidget* tickGridPage(QWidget* page, QPushButton* generate, ui::GridView* grid,
+                          std::initializer_list<QPushButton*> buttons);
     QWidget* orderGridPage(ui::GridView* grid, std::initializer_list<QPushButton*> buttons);
     void setPeriodFromWidgets();
+    void setCustomersPeriodFromWidgets();
+    void tickInitialLoad(data::RowSet& list, ModoMarcacao mode);
     bool cargaInicialActive() const;
     void applyInitialLoadOffer(const CargaInicial& offer);
 
@@ -160,6 +191,7 @@ class TF_IntegracaoPedidosRoteirizacao : public ui::TF_Single_Form5 {
     std::unique_ptr<ui::QtProgress> progress_;
     std::unique_ptr<RoutingSession> session_;
     data::RowSet qryRetorno_;
+    std::unique_ptr<ListasCargaInicial> cargaInicial_;
     bool shown_ = false;
 };
 

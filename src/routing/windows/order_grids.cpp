@@ -5,28 +5,16 @@
 #include <string>
 
 #include "routing/routing_session.h"
+#include "routing/windows/grid_columns.h"
 
 namespace nimbo::routing {
 namespace {
 
+using grid::date;
+using grid::number;
+using grid::text;
+using grid::tick;
 using ui::ColumnSpec;
-
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-
-ColumnSpec tick() {
-    return {kTickColumn, "", "", kCentre, true, 32, false};
-}
-ColumnSpec text(const char* field, const char* caption, int width = 0) {
-    return {field, caption, "", kLeft, true, width};
-}
-ColumnSpec number(const char* field, const char* caption, const char* format = "") {
-    return {field, caption, format, kRight, true, 0};
-}
-ColumnSpec date(const char* field, const char* caption) {
-    return {field, caption, "dd/mm/yyyy", kCentre, true, 0};
-}
 
 // Every other column of the list stays in the model, hidden, as the logic reads them.
 std::vector<ColumnSpec> withHidden(std::vector<ColumnSpec> shown,
@@ -34,7 +22,7 @@ std::vector<ColumnSpec> withHidden(std::vector<ColumnSpec> shown,
     for (const char* field : hidden) {
         bool present = std::any_of(shown.begin(), shown.end(),
                                    [&](const ColumnSpec& c) { return c.field == field; });
-        if (!present) shown.push_back({field, field, "", kLeft, false, 0});
+        if (!present) shown.push_back(grid::hidden(field));
     }
     return shown;
 }

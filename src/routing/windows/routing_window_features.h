@@ -4,6 +4,7 @@
 // one where the library starts (src/host/library_features.cpp); an empty action tells the
 // person that the feature is not available in this installation.
 #include <functional>
+#include <vector>
 
 #include "routing/planner_layout.h"
 #include "routing/return_import.h"
@@ -18,6 +19,10 @@ struct RoutingWindowFeatures {
     // Layouts that send through the monitoring service: the monitoring window sends the
     // current pending order ("Enviar").
     std::function<void(TF_IntegracaoPedidosRoteirizacao&)> enviaPedidoMonitoramento;
+    // Same layouts, initial load: the monitoring window sends the ticked vehicles
+    // (CODIGO_EQUIPAMENTO), one "Envia Carga" each ("Enviar" on "Veículos").
+    std::function<void(TF_IntegracaoPedidosRoteirizacao&, const std::vector<double>&)>
+        enviaCargaMonitoramento;
     // Same layouts: the monitoring window fetches the planned routes ("Processar Retorno").
     std::function<void(TF_IntegracaoPedidosRoteirizacao&)> processaRetornoMonitoramento;
     // An import found inconsistencies: the importer's window lists them (modal).

@@ -76,6 +76,11 @@ void GridView::applyColumns() {
     }
 }
 
+void GridView::setColumnVisible(int column, bool visible) {
+    model_->setColumnVisible(column, visible);
+    applyColumns();
+}
+
 void GridView::sortByColumn(int column) {
     if (column < 0 || column >= model_->columnCount()) return;
     data::RowSet& rows = model_->rowSet();

@@ -34,6 +34,9 @@ class GridView : public QWidget {
     // the grid is already in ascending order of that column.
     void sortByColumn(int column);
 
+    // Shows or hides a model column (the model keeps it either way).
+    void setColumnVisible(int column, bool visible);
+
     // Shows the row count under the grid with a display format ("Total:,0").
     void showRowCountFooter(const std::string& format);
 

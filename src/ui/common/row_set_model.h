@@ -42,6 +42,10 @@ class RowSetModel : public QAbstractTableModel {
     int columnOf(const std::string& field) const;
     // True for the column bound to the row set's tick column.
     bool isTickColumn(int column) const;
+    // Shows or hides a column in every view (GridView::setColumnVisible applies it at once).
+    void setColumnVisible(int column, bool visible) {
+        columns_.at(static_cast<size_t>(column)).visible = visible;
+    }
 
     // Row of the row set shown at a model row.
     size_t sourceRow(int modelRow) const;
