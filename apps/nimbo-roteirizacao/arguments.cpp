@@ -78,4 +78,24 @@ long long parseIntegerOption(const std::string& option, const std::string& text)
     return v;
 }
 
+std::vector<std::string> splitListOption(const std::string& option, const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        items.push_back(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (items.back().empty()) throw UsageError(option + " tem um item vazio: " + text);
+        if (comma == std::string::npos) return items;
+        start = comma + 1;
+    }
+}
+
+std::vector<long long> parseIntegerListOption(const std::string& option, const std::string& text) {
+    std::vector<long long> numbers;
+    for (const std::string& item : splitListOption(option, text))
+        numbers.push_back(parseIntegerOption(option, item));
+    return numbers;
+}
+
 }  // namespace nimbo::cli

@@ -14,20 +14,6 @@
 namespace nimbo::cli {
 namespace {
 
-std::set<long long> parseOrders(const std::string& text) {
-    std::set<long long> orders;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = text.find(',', start);
-        const std::string item =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        orders.insert(parseIntegerOption("--orders", item));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return orders;
-}
-
 int runExport(Context& ctx) {
     const long long company = parseIntegerOption("--company", ctx.args.required("--company"));
     const DateTime from = parseDateOption("--from", ctx.args.required("--from"));
@@ -37,8 +23,10 @@ int runExport(Context& ctx) {
     const bool enviados = ctx.args.flag("--enviados");
     ctx.args.finish();
     if (ordersText.has_value() == all) throw UsageError("use --orders N,N,... ou --all");
-    const std::set<long long> orders =
-        ordersText ? parseOrders(*ordersText) : std::set<long long>{};
+    std::set<long long> orders;
+    if (ordersText)
+        for (long long order : parseIntegerListOption("--orders", *ordersText))
+            orders.insert(order);
 
     NullProgress progress;
     routing::RoutingSession session(ctx.db(), ctx.dialogs, progress, ctx.features);

@@ -69,6 +69,7 @@ const std::vector<Command>& commands();
 Command demoDbCommand();
 Command exportCommand();
 Command importCommand();
+Command initialLoadCommand();
 Command installSchemaCommand();
 Command listsCommand();
 Command returnsCommand();
@@ -82,5 +83,9 @@ routing::RoutingFeatures batchFeatures();
 DateTime parseDateOption(const std::string& option, const std::string& text);
 // Parses a whole number; throws UsageError naming the option otherwise.
 long long parseIntegerOption(const std::string& option, const std::string& text);
+// The items of "A,B,C"; throws UsageError naming the option when one is empty.
+std::vector<std::string> splitListOption(const std::string& option, const std::string& text);
+// "N,N,..." as whole numbers, in the order given.
+std::vector<long long> parseIntegerListOption(const std::string& option, const std::string& text);
 
 }  // namespace nimbo::cli

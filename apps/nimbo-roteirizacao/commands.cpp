@@ -4,8 +4,9 @@ namespace nimbo::cli {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
-        demoDbCommand(), exportCommand(),  importCommand(), installSchemaCommand(),
-        listsCommand(),  returnsCommand(), sefazCommand(),  summaryCommand(),
+        demoDbCommand(),      exportCommand(),        importCommand(),
+        initialLoadCommand(), installSchemaCommand(), listsCommand(),
+        returnsCommand(),     sefazCommand(),         summaryCommand(),
     };
     return list;
 }
