@@ -3,8 +3,10 @@
 // bare run of the same writes: the return record, the manifests, the return rows, the order
 // updates (in the import's own batches), the scratch keys, the file's copy and the
 // re-sequencing, straight from the plan in memory: no reading of the file, no locks, no
-// checks and no vehicle lookup. Each pair runs interleaved, 5 repetitions, medians
-// reported.
+// checks and no vehicle lookup. The same plan as the Visilog route service's answer (JSON)
+// through the Visilog importer, against its own bare writes (no scratch keys, file or
+// re-sequencing there; the loading position and the Visilog route code on every order). Each
+// pair runs interleaved, 5 repetitions, medians reported.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +25,8 @@
 #include "routing/returns/attachment_batch.h"
 #include "routing/returns/pathfind_return.h"
 #include "routing/returns/return_file.h"
+#include "routing/returns/visilog_return.h"
+#include "visilog/visilog_routes.h"
 
 namespace nimbo::bench {
 namespace {
@@ -72,6 +76,16 @@ class ReturnBench {
                        .string();
         std::ofstream(arquivo_, std::ios::binary) << texto;
         bytes_ = returns::leArquivoRetorno(arquivo_).conteudo;
+
+        // The same trips as the Visilog service would answer them, in delivery order.
+        std::vector<fake::visilog::Rota> rotas;
+        for (const planner::Viagem& v : plano_.viagens) {
+            fake::visilog::Rota r{
+                .codigo = v.numero, .placa = v.veiculo->placa, .data = "2024-02-01"};
+            for (const planner::Parada& p : v.paradas) r.pedidos.push_back(p.pedido->numero);
+            rotas.push_back(std::move(r));
+        }
+        rotasVisilog_ = fake::visilog::rotasJson(rotas).dump();
     }
     ~ReturnBench() { std::filesystem::remove(arquivo_); }
 
@@ -79,6 +93,7 @@ class ReturnBench {
     const std::string& arquivo() const { return arquivo_; }
     const planner::Plano& plano() const { return plano_; }
     const Bytes& bytes() const { return bytes_; }
+    const std::string& rotasVisilog() const { return rotasVisilog_; }
 
     // Back to no import at all.
     void limpa() {
@@ -89,6 +104,7 @@ class ReturnBench {
                  " ORDEM_CARREGAMENTO = NULL, USUARIO_INCLUSAO_ROMANEIO = NULL,"
                  " DATA_INCLUSAO_ROMANEIO = NULL WHERE SEQUENCIAL_ROMANEIO IS NOT NULL",
                  "DELETE FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO",
+                 "DELETE FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS",
                  "DELETE FROM NIMBO_VEN.ROMANEIO",
                  "DELETE FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR",
                  "DELETE FROM NIMBO.CLAUSULA_IN",
@@ -105,6 +121,7 @@ class ReturnBench {
     planner::Plano plano_;
     std::string arquivo_;
     Bytes bytes_;
+    std::string rotasVisilog_;
 };
 
 ReturnBench& embutido() {
@@ -121,20 +138,19 @@ ReturnBench* postgres() {
     return b.get();
 }
 
-void importa(benchmark::State& state, ReturnBench* b) {
+// Runs `passo` once per iteration, each time on a database without any import; `passo`
+// answers whether its import was complete.
+template <typename Passo>
+void mede(benchmark::State& state, ReturnBench* b, Passo passo) {
     if (!b) {
         state.SkipWithError("NIMBO_BENCH_PG não definido");
         return;
     }
-    ScriptedDialogs dialogs;
-    NullProgress progress;
     for (auto _ : state) {
         state.PauseTiming();
         b->limpa();
         state.ResumeTiming();
-        returns::ImportacaoPathFindRotas imp(b->db(), dialogs, progress);
-        const double id = imp.processaRetorno(b->arquivo(), 1);
-        if (id <= 0) {
+        if (!passo(b->db())) {
             state.SkipWithError("a importação não foi concluída");
             return;
         }
@@ -143,86 +159,154 @@ void importa(benchmark::State& state, ReturnBench* b) {
     state.counters["viagens"] = static_cast<double>(b->plano().viagens.size());
 }
 
-// The same rows written straight from the plan in memory, through the same data layer.
-void escritaCrua(benchmark::State& state, ReturnBench* b) {
-    if (!b) {
-        state.SkipWithError("NIMBO_BENCH_PG não definido");
-        return;
+void importa(benchmark::State& state, ReturnBench* b) {
+    ScriptedDialogs dialogs;
+    NullProgress progress;
+    mede(state, b, [&](data::Database& db) {
+        returns::ImportacaoPathFindRotas imp(db, dialogs, progress);
+        return imp.processaRetorno(b->arquivo(), 1) > 0;
+    });
+}
+
+void importaVisilog(benchmark::State& state, ReturnBench* b) {
+    ScriptedDialogs dialogs;
+    NullProgress progress;
+    mede(state, b, [&](data::Database& db) {
+        returns::ImportacaoVisilogRotas imp(db, dialogs, progress);
+        imp.empresa = 1;
+        imp.fretePadrao = "CIF";
+        return imp.processaRetorno(b->rotasVisilog()) > 0;
+    });
+}
+
+// A bare run's return record, in the transaction it starts.
+double retornoCru(data::Database& db, const char* nome) {
+    const DateTime agora = data::DataHoraServidor(db);
+    db.startTransaction();
+    const double retorno = data::ProximoSequencial(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR");
+    data::executeSql(db,
+                     "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR,"
+                     " CODIGO_EMPRESA, DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO)"
+                     " VALUES (:ID, 1, :DATA, :NOME, 'F')",
+                     {{"ID", retorno}, {"DATA", agora}, {"NOME", std::string(nome)}});
+    return retorno;
+}
+
+// The attachments of one trip, written at once as the importers do.
+void vinculosCrus(data::Database& db, returns::LoteDeVinculos& vinculos, const planner::Viagem& v,
+                  double romaneio, double retorno, const std::string& usuario,
+                  Value codigoRotaVisilog) {
+    for (const planner::Parada& p : v.paradas)
+        vinculos.adiciona(
+            {.id = data::ProximoSequencial(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"),
+             .romaneio = romaneio,
+             .pedido = std::stod(p.pedido->numero),
+             .placa = v.veiculo->placa,
+             .ordemCarregamento = static_cast<double>(p.ordemCarregamento),
+             .codigoRotaVisilog = codigoRotaVisilog});
+    vinculos.grava(retorno, 1, usuario);
+}
+
+// The PathFind import's rows written straight from the plan in memory, through the same data
+// layer.
+bool escritaCrua(data::Database& db, ReturnBench& b) {
+    const std::string usuario = data::UsuarioBanco(db);
+    const double retorno = retornoCru(db, "RETORNO.txt");
+    data::Query romaneio(db,
+                         "INSERT INTO NIMBO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA,"
+                         " LIBERADO, LOCAL_EXPEDICAO, TIPO_TRANSPORTE, FRETE,"
+                         " CODIGO_MODALIDADE_FRETE, DATA, DATA_SAIDA, KM_FINAL, USUARIO_VISTO,"
+                         " CODIGO_VEICULO, VALOR_PEDAGIO, POLYLINE_ROTEIRIZADOR,"
+                         " ID_RETORNO_ROTEIRIZADOR) VALUES (:N, 1, 1, 'L', 'PR', 'E', 'CIF',"
+                         " servidor_agora(), servidor_agora(), :KM, :U, 1, :PEDAGIO, 'x', :R)");
+    returns::LoteDeVinculos vinculos(db, false, false);
+    for (const planner::Viagem& v : b.plano().viagens) {
+        const double n = data::ProximoSequencial(db, "NIMBO_VEN.SQ_ROMANEIO");
+        romaneio.bind("N", n)
+            .bind("KM", v.km)
+            .bind("U", usuario)
+            .bind("PEDAGIO", v.pedagio)
+            .bind("R", retorno);
+        romaneio.execute();
+        data::GravaClausulaIn(db, 2, n);
+        vinculosCrus(db, vinculos, v, n, retorno, usuario, Value());
     }
-    data::Database& db = b->db();
-    for (auto _ : state) {
-        state.PauseTiming();
-        b->limpa();
-        state.ResumeTiming();
-        const std::string usuario = data::UsuarioBanco(db);
-        const DateTime agora = data::DataHoraServidor(db);
-        db.startTransaction();
-        const double retorno = data::ProximoSequencial(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR");
-        data::executeSql(db,
-                         "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR,"
-                         " CODIGO_EMPRESA, DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO)"
-                         " VALUES (:ID, 1, :DATA, 'RETORNO.txt', 'F')",
-                         {{"ID", retorno}, {"DATA", agora}});
-        data::Query romaneio(db,
-                             "INSERT INTO NIMBO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA,"
-                             " LIBERADO, LOCAL_EXPEDICAO, TIPO_TRANSPORTE, FRETE,"
-                             " CODIGO_MODALIDADE_FRETE, DATA, DATA_SAIDA, KM_FINAL, USUARIO_VISTO,"
-                             " CODIGO_VEICULO, VALOR_PEDAGIO, POLYLINE_ROTEIRIZADOR,"
-                             " ID_RETORNO_ROTEIRIZADOR) VALUES (:N, 1, 1, 'L', 'PR', 'E', 'CIF',"
-                             " servidor_agora(), servidor_agora(), :KM, :U, 1, :PEDAGIO, 'x', :R)");
-        returns::LoteDeVinculos vinculos(db, false, false);
-        for (const planner::Viagem& v : b->plano().viagens) {
-            const double n = data::ProximoSequencial(db, "NIMBO_VEN.SQ_ROMANEIO");
-            romaneio.bind("N", n)
-                .bind("KM", v.km)
-                .bind("U", usuario)
-                .bind("PEDAGIO", v.pedagio)
-                .bind("R", retorno);
-            romaneio.execute();
-            data::GravaClausulaIn(db, 2, n);
-            for (const planner::Parada& p : v.paradas)
-                vinculos.adiciona(
-                    {.id = data::ProximoSequencial(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"),
-                     .romaneio = n,
-                     .pedido = std::stod(p.pedido->numero),
-                     .placa = v.veiculo->placa,
-                     .ordemCarregamento = static_cast<double>(p.ordemCarregamento)});
-            vinculos.grava(retorno, 1, usuario);
-        }
-        data::LimpaClausulaIn(db, 3);
-        for (const planner::Parada& p : b->plano().viagens.back().paradas)
-            data::GravaClausulaIn(db, 3, std::stod(p.pedido->numero));
-        db.commit();
-        data::executeSql(db,
-                         "UPDATE NIMBO_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :A"
-                         " WHERE ID_RETORNO_ROTEIRIZADOR = :ID",
-                         {{"A", b->bytes()}, {"ID", retorno}});
-        db.startTransaction();
-        data::Query ajusta(
-            db,
-            "SELECT ajusta_sequencia_pedidos(C.NUMERO) AS OK FROM NIMBO.CLAUSULA_IN C"
-            " WHERE C.CHAVE = 2");
-        ajusta.open();
-        db.commit();
+    data::LimpaClausulaIn(db, 3);
+    for (const planner::Parada& p : b.plano().viagens.back().paradas)
+        data::GravaClausulaIn(db, 3, std::stod(p.pedido->numero));
+    db.commit();
+    data::executeSql(db,
+                     "UPDATE NIMBO_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :A"
+                     " WHERE ID_RETORNO_ROTEIRIZADOR = :ID",
+                     {{"A", b.bytes()}, {"ID", retorno}});
+    db.startTransaction();
+    data::Query ajusta(db,
+                       "SELECT ajusta_sequencia_pedidos(C.NUMERO) AS OK FROM NIMBO.CLAUSULA_IN C"
+                       " WHERE C.CHAVE = 2");
+    ajusta.open();
+    db.commit();
+    return true;
+}
+
+// The Visilog import's rows written straight from the plan in memory: the manifest's Visilog
+// values, the loading position and the route code on every order.
+bool escritaCruaVisilog(data::Database& db, ReturnBench& b) {
+    const std::string usuario = data::UsuarioBanco(db);
+    const double retorno = retornoCru(db, "WSVisilog.txt");
+    data::Query romaneio(db,
+                         "INSERT INTO NIMBO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA,"
+                         " LIBERADO, LOCAL_EXPEDICAO, TIPO_TRANSPORTE, CODIGO_MODALIDADE_FRETE,"
+                         " DATA, DATA_SAIDA, KM_FINAL, USUARIO_VISTO, CODIGO_VEICULO,"
+                         " PLACA_VEICULO, ID_RETORNO_ROTEIRIZADOR) VALUES (:N, 1, 1, 'L', 'TE',"
+                         " 'CIF', servidor_agora(), servidor_agora(), 0, :U, :V, :P, :R)");
+    returns::LoteDeVinculos vinculos(db, true, false);
+    for (const planner::Viagem& v : b.plano().viagens) {
+        const double n = data::ProximoSequencial(db, "NIMBO_VEN.SQ_ROMANEIO");
+        // The bench's vehicles are BEN-0001 to BEN-0020 with codes 1 to 20.
+        romaneio.bind("N", n)
+            .bind("U", usuario)
+            .bind("V", std::stod(v.veiculo->placa.substr(4)))
+            .bind("P", v.veiculo->placa)
+            .bind("R", retorno);
+        romaneio.execute();
+        vinculosCrus(db, vinculos, v, n, retorno, usuario, v.numero);
     }
+    db.commit();
+    return true;
 }
 
 void BM_ImportacaoPathFind_Embutido(benchmark::State& s) {
     importa(s, &embutido());
 }
 void BM_EscritaCrua_Embutido(benchmark::State& s) {
-    escritaCrua(s, &embutido());
+    mede(s, &embutido(), [](data::Database& db) { return escritaCrua(db, embutido()); });
 }
 void BM_ImportacaoPathFind_PostgreSQL(benchmark::State& s) {
     importa(s, postgres());
 }
 void BM_EscritaCrua_PostgreSQL(benchmark::State& s) {
-    escritaCrua(s, postgres());
+    mede(s, postgres(), [](data::Database& db) { return escritaCrua(db, *postgres()); });
+}
+void BM_ImportacaoVisilog_Embutido(benchmark::State& s) {
+    importaVisilog(s, &embutido());
+}
+void BM_EscritaCruaVisilog_Embutido(benchmark::State& s) {
+    mede(s, &embutido(), [](data::Database& db) { return escritaCruaVisilog(db, embutido()); });
+}
+void BM_ImportacaoVisilog_PostgreSQL(benchmark::State& s) {
+    importaVisilog(s, postgres());
+}
+void BM_EscritaCruaVisilog_PostgreSQL(benchmark::State& s) {
+    mede(s, postgres(), [](data::Database& db) { return escritaCruaVisilog(db, *postgres()); });
 }
 BENCHMARK(BM_ImportacaoPathFind_Embutido)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EscritaCrua_Embutido)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportacaoPathFind_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EscritaCrua_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportacaoVisilog_Embutido)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EscritaCruaVisilog_Embutido)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportacaoVisilog_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EscritaCruaVisilog_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace nimbo::bench
