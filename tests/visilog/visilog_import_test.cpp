@@ -76,7 +76,9 @@ class VisilogImportTest : public ReturnTest {
 };
 
 TEST_P(VisilogImportTest, LoadsTheLastStopFirstAndWritesTheVisilogManifest) {
-    const double id = importa(lista({rota("VIS0005", 901, {{1, 1}, {2, 2}, {3, 3}})}));
+    // The second route goes on the same vehicle, written another way: the same carrier.
+    const double id = importa(
+        lista({rota("VIS0005", 901, {{1, 1}, {2, 2}, {3, 3}}), rota("VIS 0005", 902, {{4, 1}})}));
     ASSERT_GT(id, 0) << ::testing::PrintToString(mensagens(Kind::Error));
     EXPECT_EQ(mensagens(Kind::Information),
               std::vector<std::string>{"Arquivo importado com sucesso!"});
@@ -86,14 +88,16 @@ TEST_P(VisilogImportTest, LoadsTheLastStopFirstAndWritesTheVisilogManifest) {
               std::vector<std::string>{"WSVisilog.txt|F|sem arquivo|1"});
     EXPECT_EQ(rows("SELECT SEQUENCIAL_PEDIDO, PLACA, ORDEM_CARREGAMENTO, CODIGO_ROTA_VISILOG"
                    " FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO ORDER BY 1"),
-              (std::vector<std::string>{"1|VIS0005|3|901", "2|VIS0005|2|901", "3|VIS0005|1|901"}));
+              (std::vector<std::string>{"1|VIS0005|3|901", "2|VIS0005|2|901", "3|VIS0005|1|901",
+                                        "4|VIS 0005|1|902"}));
     EXPECT_EQ(rows("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM NIMBO_VEN.PEDIDO"
                    " WHERE SEQUENCIAL_ROMANEIO IS NOT NULL ORDER BY 1"),
-              (std::vector<std::string>{"1|3", "2|2", "3|1"}));
-    EXPECT_EQ(rows("SELECT TIPO_TRANSPORTE, COALESCE(FRETE, '-'), CODIGO_MODALIDADE_FRETE,"
-                   " KM_FINAL, COALESCE(VALOR_PEDAGIO, -1), CODIGO_VEICULO, PLACA_VEICULO,"
-                   " SEQUENCIAL_TRANSPORTADORA FROM NIMBO_VEN.ROMANEIO"),
-              std::vector<std::string>{"TE|-|CIF|0|-1|5|VIS0005|31"});
+              (std::vector<std::string>{"1|3", "2|2", "3|1", "4|1"}));
+    EXPECT_EQ(
+        rows("SELECT TIPO_TRANSPORTE, COALESCE(FRETE, '-'), CODIGO_MODALIDADE_FRETE,"
+             " KM_FINAL, COALESCE(VALOR_PEDAGIO, -1), CODIGO_VEICULO, PLACA_VEICULO,"
+             " SEQUENCIAL_TRANSPORTADORA FROM NIMBO_VEN.ROMANEIO ORDER BY PLACA_VEICULO"),
+        (std::vector<std::string>{"TE|-|CIF|0|-1|5|VIS 0005|31", "TE|-|CIF|0|-1|5|VIS0005|31"}));
     EXPECT_TRUE(inconsistenciasGravadas().empty());
 }
 

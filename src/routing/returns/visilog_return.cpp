@@ -1,5 +1,6 @@
 #include "routing/returns/visilog_return.h"
 
+#include <map>
 #include <optional>
 
 #include "core/errors.h"
@@ -67,18 +68,32 @@ std::string texto(const Json& objeto, const char* nome, const std::string& onde)
 }
 
 // The carrier of the vehicle's owner: the carrier whose entity has the owner's tax number.
-Value transportadoraDoVeiculo(data::Database& db, double veiculo) {
-    data::Query q(db,
-                  "SELECT T.SEQUENCIAL_TRANSPORTADORA FROM NIMBO_FRO.EQUIPAMENTO E"
-                  " JOIN NIMBO_FRO.PROPRIETARIO P ON P.CODIGO_PROPRIETARIO = E.CODIGO_PROPRIETARIO"
-                  " JOIN NIMBO_VEN.ENTIDADE EN ON EN.CPF_CNPJ = P.CNPJ_CPF"
-                  " JOIN NIMBO_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = EN.ID_ENTIDADE"
-                  " WHERE E.CODIGO_EQUIPAMENTO = :VEICULO"
-                  " ORDER BY T.SEQUENCIAL_TRANSPORTADORA");
-    q.bind("VEICULO", veiculo);
-    q.open();
-    return q.eof() ? Value() : q.field(0);
-}
+// An answer sends the same few vehicles on many routes: each is looked up once per import.
+class TransportadoraDoVeiculo {
+  public:
+    explicit TransportadoraDoVeiculo(data::Database& db) : db_(db) {}
+
+    Value operator()(double veiculo) {
+        const auto [it, novo] = porVeiculo_.try_emplace(veiculo);
+        if (!novo) return it->second;
+        data::Query q(db_,
+                      "SELECT T.SEQUENCIAL_TRANSPORTADORA FROM NIMBO_FRO.EQUIPAMENTO E"
+                      " JOIN NIMBO_FRO.PROPRIETARIO P ON P.CODIGO_PROPRIETARIO ="
+                      " E.CODIGO_PROPRIETARIO"
+                      " JOIN NIMBO_VEN.ENTIDADE EN ON EN.CPF_CNPJ = P.CNPJ_CPF"
+                      " JOIN NIMBO_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = EN.ID_ENTIDADE"
+                      " WHERE E.CODIGO_EQUIPAMENTO = :VEICULO"
+                      " ORDER BY T.SEQUENCIAL_TRANSPORTADORA");
+        q.bind("VEICULO", veiculo);
+        q.open();
+        if (!q.eof()) it->second = q.field(0);
+        return it->second;
+    }
+
+  private:
+    data::Database& db_;
+    std::map<double, Value> porVeiculo_;
+};
 
 // The orders the answer names, to be locked and read at once before any is checked.
 std::vector<double> pedidosDaResposta(const Json& rotas) {
@@ -99,7 +114,8 @@ std::vector<double> pedidosDaResposta(const Json& rotas) {
     return pedidos;
 }
 
-void importaRota(ImportacaoRetorno& imp, const Json& rota, size_t indice) {
+void importaRota(ImportacaoRetorno& imp, TransportadoraDoVeiculo& transportadoraDoVeiculo,
+                 const Json& rota, size_t indice) {
     const std::string onde = naRota(indice);
     const std::string placa = texto(rota, "ROT_PLACA", onde);
     // The manifest number is drawn even for a route that is then skipped.
@@ -113,13 +129,13 @@ void importaRota(ImportacaoRetorno& imp, const Json& rota, size_t indice) {
     // A plate without an active vehicle is stored but not counted: the route goes on with
     // vehicle 0.
     const double veiculo = imp.codigoVeiculo(romaneio, placa);
-    imp.insereRomaneio({.numero = romaneio,
-                        .codigoVeiculo = veiculo,
-                        .kmFinal = 0,
-                        .valorPedagio = Value(),
-                        .placaVeiculo = placa,
-                        .sequencialTransportadora =
-                            veiculo > 0 ? transportadoraDoVeiculo(imp.db(), veiculo) : Value()});
+    imp.insereRomaneio(
+        {.numero = romaneio,
+         .codigoVeiculo = veiculo,
+         .kmFinal = 0,
+         .valorPedagio = Value(),
+         .placaVeiculo = placa,
+         .sequencialTransportadora = veiculo > 0 ? transportadoraDoVeiculo(veiculo) : Value()});
 
     size_t vinculados = 0;
     if (rota.contains("ROT_LISTPED") && rota["ROT_LISTPED"].is_array()) {
@@ -181,8 +197,9 @@ double ImportacaoVisilogRotas::processaRetorno(const std::string& arquivoJSon) {
         transacao.emplace(db_);
         imp->insereRetorno(kNomeRetornoVisilog);
         imp->reservaPedidos(pedidosDaResposta(rotas));
+        TransportadoraDoVeiculo transportadoras(db_);
         for (size_t i = 0; i < rotas.size(); ++i) {
-            importaRota(*imp, rotas[i], i);
+            importaRota(*imp, transportadoras, rotas[i], i);
             progress_.setPosition(static_cast<int>(i + 1));
             progress_.repaint();
         }
