@@ -216,7 +216,7 @@ ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
         const std::string codigo = pedidos.back().FCNPJCliente;
         // The pending run sends a customer that is new ("I") or changed since ("P" → "A");
         // the sent-list run sends every customer again.
-        std::string entrada = "A";
+        const char* entrada = "A";
         if (origem == ListaOrigem::Pendentes) {
             const auto situacao =
                 VerificaClienteIntegrado(s.db(), lista.value(row, "CODIGO_CLIENTE").asDouble());
