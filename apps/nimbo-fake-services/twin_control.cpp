@@ -106,6 +106,11 @@ std::optional<std::pair<std::string, std::string>> basicCredentials(const httpli
 TwinControl::TwinControl(std::string name, Wait wait)
     : name_(std::move(name)), wait_(std::move(wait)) {}
 
+void TwinControl::setLogFilter(LogFilter filter) {
+    std::lock_guard lock(mutex_);
+    logFilter_ = std::move(filter);
+}
+
 void TwinControl::setScenario(const Scenario& scenario) {
     std::lock_guard lock(mutex_);
     scenario_ = scenario;
@@ -132,8 +137,7 @@ void TwinControl::clearLog() {
 }
 
 void TwinControl::setBodyFilter(std::function<std::string(const std::string&)> filter) {
-    std::lock_guard lock(mutex_);
-    bodyFilter_ = std::move(filter);
+    setLogFilter([filter = std::move(filter)](LoggedRequest& r) { r.body = filter(r.body); });
 }
 
 void TwinControl::record(const httplib::Request& req) {
@@ -150,12 +154,13 @@ void TwinControl::record(const httplib::Request& req) {
         r.user = credentials->first;
         r.password = !credentials->second.empty();
     }
-    std::function<std::string(const std::string&)> filter;
+    r.body = req.body;
+    LogFilter filter;
     {
         std::lock_guard lock(mutex_);
-        filter = bodyFilter_;
+        filter = logFilter_;
     }
-    r.body = filter ? filter(req.body) : req.body;
+    if (filter) filter(r);
     std::lock_guard lock(mutex_);
     log_.push_back(std::move(r));
 }

@@ -73,8 +73,12 @@ class TwinControl {
     size_t requestCount() const;
     void clearLog();
 
-    // What the log keeps of a request's body: a twin whose requests carry a secret in the
-    // body (a sign-in text) masks it here. By default the body as received.
+    // What the log keeps of a request: a twin whose requests carry a secret masks it here,
+    // in the body (a sign-in text) or, for a login form, in the parameters read from it too.
+    // By default the request as received.
+    using LogFilter = std::function<void(LoggedRequest&)>;
+    void setLogFilter(LogFilter filter);
+    // The same for the body alone.
     void setBodyFilter(std::function<std::string(const std::string&)> filter);
 
     // Sleeps as Slow does; false when the server is stopping.
@@ -90,7 +94,7 @@ class TwinControl {
     mutable std::mutex mutex_;
     Scenario scenario_;
     std::vector<LoggedRequest> log_;
-    std::function<std::string(const std::string&)> bodyFilter_;
+    LogFilter logFilter_;
 };
 
 }  // namespace nimbo::fake

@@ -6,11 +6,13 @@ namespace nimbo::fake {
 
 std::unique_ptr<Twin> makeNfeGatewayTwin();
 std::unique_ptr<Twin> makeVisilogTwin();
+std::unique_ptr<Twin> makeRavexTwin();
 
 namespace {
 const TwinFactory kTwins[] = {
     makeNfeGatewayTwin,
     makeVisilogTwin,
+    makeRavexTwin,
 };
 }  // namespace
 

@@ -1,0 +1,72 @@
+#pragma once
+// The web-integration registry as the monitoring operations read it: an API record
+// (NIMBO_MAT.INTEGRACAO_API: address, credentials, cached token) with its resources
+// (NIMBO_MAT.INTEGRACAO_RECURSO: the path of each operation and the pointer of its last log
+// row), and the log every call leaves in NIMBO_MAT.INTEGRACAO_LOG.
+#include <optional>
+#include <string>
+
+#include "core/datetime.h"
+#include "data/database.h"
+
+namespace nimbo::monitoring {
+
+class SecretMask;
+
+// One row of Q_ParametrosIntegracao: a resource of an API record. Credentials and the
+// token are trimmed; an empty value counts as missing.
+struct RecursoIntegracao {
+    double idIntegracaoApi = 0;
+    std::string integracao;  // NOME of the API record
+    std::string operador;    // DOMINIO: PathFind's operation code
+    std::string usuario;
+    std::string senha;
+    std::string token;
+    std::string nomeRecurso;  // upper case
+    std::string recurso;      // URL followed by STORED_PROCEDURE
+    double idIntegracaoRecurso = 0;
+    std::string ponteiro;                  // PONTEIRO_INTEGRACAO as stored
+    std::optional<DateTime> dataInicial;   // the pointer read as a date; none when empty or bad
+
+    bool temCredenciais() const { return !usuario.empty() && !senha.empty(); }
+    // Q_ValidaToken: the cached token counts until 120 minutes after the pointer.
+    std::optional<DateTime> validadeToken() const;
+};
+
+// The resource `nomeRecurso` (compared without regard to case) of the API record `idApi`;
+// none when either does not exist.
+std::optional<RecursoIntegracao> leRecurso(data::Database& db, double idApi,
+                                           const std::string& nomeRecurso);
+
+// Keeps the token obtained in the API record.
+void gravaToken(data::Database& db, double idApi, const std::string& token);
+
+// The texts of a log row's kind (0 "INCLUSÃO" ... 4 "PATCH") and status.
+std::string palavraTipoLog(int tipo);
+struct SituacaoLog {
+    std::string texto;
+    int resolveIntegracao = 1;
+};
+SituacaoLog situacaoPorStatus(int status);
+
+// "dd/mm/yyyy hh:nn:ss": the stored form of pointers and log timestamps.
+std::string textoPonteiro(DateTime instante);
+
+struct LinhaLog {
+    std::string nomeRecurso;
+    int tipo = 0;
+    std::string identificador;
+    std::string retorno;  // answer text
+    std::string envio;    // body sent
+    std::string chave;
+    int status = 0;
+    double idApi = 0;
+};
+
+// gravarLogIntegracao: one log row for the resource (none when the resource does not exist)
+// and the resource's pointer moved to `agora`, both at once. Every text passes through
+// `mascara` first. Gives the resource read, for the caller's "last resource read".
+std::optional<RecursoIntegracao> gravarLogIntegracao(data::Database& db, const LinhaLog& linha,
+                                                     const SecretMask& mascara, DateTime agora);
+
+}  // namespace nimbo::monitoring

@@ -1,0 +1,90 @@
+#include "monitoring/monitoring_session.h"
+
+#include "core/regional_settings.h"
+#include "core/value.h"
+
+namespace nimbo::monitoring {
+
+std::string_view colourWord(LineColour colour) {
+    switch (colour) {
+        case LineColour::Black:
+            return "preto";
+        case LineColour::Red:
+            return "vermelho";
+        case LineColour::Green:
+            return "verde";
+        case LineColour::Highlight:
+            return "destaque";
+    }
+    return "preto";
+}
+
+std::string textoNumero(double valor) {
+    std::string texto = decimalText(valor);
+    for (char& c : texto)
+        if (c == '.') c = RegionalSettings::current().decimalSeparator;
+    return texto;
+}
+
+MonitoringSession::MonitoringSession(data::Database& db, ProgressLines& lines,
+                                     MonitoringOptions options)
+    : db_(db), lines_(lines), options_(std::move(options)), http_(options_.http) {}
+
+DateTime MonitoringSession::agora() const {
+    return options_.clock ? options_.clock() : DateTime::now();
+}
+
+void MonitoringSession::FormShow() {
+    parametros_ = leParametrosMonitoramento(db_);
+    vIdApi = idApiDoLayout(parametros_);
+}
+
+void MonitoringSession::exibirLog(const std::string& texto, LineColour cor) {
+    if (cor == LineColour::Red) ++linhasVermelhas_;
+    lines_.exibirLog(mascara_.apply(texto), cor);
+}
+
+std::optional<RecursoIntegracao> MonitoringSession::leRecurso(double idApi,
+                                                               const std::string& nomeRecurso) {
+    ultimoRecurso_ = nomeRecurso;
+    std::optional<RecursoIntegracao> r = monitoring::leRecurso(db_, idApi, nomeRecurso);
+    if (r) mascara_.addSecret(r->senha);
+    return r;
+}
+
+void MonitoringSession::gravarLogIntegracao(const std::string& nomeRecurso, int tipo,
+                                            const std::string& identificador,
+                                            const std::string& retorno, const std::string& envio,
+                                            const std::string& chave, int status, double idApi) {
+    ultimoRecurso_ = nomeRecurso;
+    monitoring::gravarLogIntegracao(
+        db_, {nomeRecurso, tipo, identificador, retorno, envio, chave, status, idApi}, mascara_,
+        agora());
+}
+
+void MonitoringSession::pendente(int status, std::string envio, std::string identificador,
+                                 std::string retorno) {
+    vStatusCode = status;
+    vJsonEnvio = std::move(envio);
+    vIdentificador = std::move(identificador);
+    vJsonRetorno = std::move(retorno);
+}
+
+net::HttpResponse MonitoringSession::envia(net::HttpRequest request) {
+    request.auth = autenticacao;
+    if (autenticacao == net::HttpAuth::Basic) {
+        request.user = usuarioBasico;
+        request.password = senhaBasica;
+    } else if (autenticacao == net::HttpAuth::Bearer) {
+        request.token = accessToken;
+    }
+    const auto inicio = std::chrono::steady_clock::now();
+    struct Cronometro {
+        std::chrono::steady_clock::time_point inicio;
+        std::chrono::nanoseconds& total;
+        ~Cronometro() { total += std::chrono::steady_clock::now() - inicio; }
+    } cronometro{inicio, tempoEmChamadas_};
+    return http_.send(request);
+}
+
+}  // namespace nimbo::monitoring

@@ -1,0 +1,110 @@
+#pragma once
+// The state of one opening of the monitoring window, without widgets: the company and the
+// record the operation works on, the monitoring settings, the authentication every request
+// carries, the pending log record an error leaves, and the coloured progress lines. The
+// window, the batch command and the tests drive the same object.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/datetime.h"
+#include "data/database.h"
+#include "monitoring/integration_registry.h"
+#include "monitoring/monitoring_settings.h"
+#include "monitoring/progress_lines.h"
+#include "monitoring/secret_mask.h"
+#include "net/http_client.h"
+
+namespace nimbo::monitoring {
+
+struct MonitoringOptions {
+    // Time-outs are the HTTP client's defaults; a window sets onWait so it keeps painting.
+    net::HttpOptions http;
+    // Local date and time (token validity, log timestamps, pointers); DateTime::now when empty.
+    std::function<DateTime()> clock;
+};
+
+class MonitoringSession {
+  public:
+    MonitoringSession(data::Database& db, ProgressLines& lines, MonitoringOptions options = {});
+
+    data::Database& db() { return db_; }
+    DateTime agora() const;
+
+    // FormShow: company 1's monitoring settings, and vIdApi from the letter.
+    void FormShow();
+    const ParametrosMonitoramento& parametros() const { return parametros_; }
+    const std::string& letra() const { return parametros_.layoutIntegracao; }
+
+    // exibirLog: one line in its colour, secrets masked.
+    void exibirLog(const std::string& texto, LineColour cor);
+    // Whether any red line was shown since the session began.
+    bool mostrouLinhaVermelha() const { return linhasVermelhas_ > 0; }
+
+    // Q_ParametrosIntegracao for (API, resource); it becomes the resource last read.
+    std::optional<RecursoIntegracao> leRecurso(double idApi, const std::string& nomeRecurso);
+    const std::string& ultimoRecursoLido() const { return ultimoRecurso_; }
+
+    // gravarLogIntegracao with the session's clock and mask; the resource it reads becomes
+    // the resource last read.
+    void gravarLogIntegracao(const std::string& nomeRecurso, int tipo,
+                             const std::string& identificador, const std::string& retorno,
+                             const std::string& envio, const std::string& chave, int status,
+                             double idApi);
+
+    // A failure's pending record: status, body sent and identifier (and the answer, so the
+    // error path logs what the service said).
+    void pendente(int status, std::string envio, std::string identificador,
+                  std::string retorno = {});
+
+    // Secrets known to the session (the registry's password, the tokens seen) are masked in
+    // every line and log row.
+    SecretMask& mascara() { return mascara_; }
+
+    // Sends through the session's client with the authentication Autenticacao set.
+    net::HttpResponse envia(net::HttpRequest request);
+    // Time spent waiting for answers since the session began.
+    std::chrono::nanoseconds tempoEmChamadas() const { return tempoEmChamadas_; }
+
+    // Authentication every request of the operation carries (set by Autenticacao).
+    net::HttpAuth autenticacao = net::HttpAuth::None;
+    std::string usuarioBasico;
+    std::string senhaBasica;
+
+    // Window fields.
+    double vCodigoEmpresa = 0;
+    double vSequencialPedido = 0;
+    double vSequencialRomaneio = 0;
+    int vIdApi = 0;
+    int vStatusCode = 0;
+    bool vErro = false;
+    bool vExisteTransportadora = false;
+    std::string actionButton;
+    std::string vJsonEnvio;
+    std::string vJsonRetorno;
+    std::string vIdentificador;
+    std::string accessToken;
+    double vCodigoCliente = 0;
+    double vSequencialTipoCliente = 0;
+    double vSequencialProduto = 0;
+    double vSequencialItemPedido = 0;
+    std::string vIdRota;
+
+  private:
+    data::Database& db_;
+    ProgressLines& lines_;
+    MonitoringOptions options_;
+    net::HttpClient http_;
+    ParametrosMonitoramento parametros_;
+    SecretMask mascara_;
+    std::string ultimoRecurso_;
+    int linhasVermelhas_ = 0;
+    std::chrono::nanoseconds tempoEmChamadas_{0};
+};
+
+// A number as the data access layer writes it for the log's key and the lines: the shortest
+// decimal form ("0", "1234", "12,5" with the workstation's decimal separator).
+std::string textoNumero(double valor);
+
+}  // namespace nimbo::monitoring
