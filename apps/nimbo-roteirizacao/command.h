@@ -72,6 +72,7 @@ Command importCommand();
 Command initialLoadCommand();
 Command installSchemaCommand();
 Command listsCommand();
+Command ravexCommand();
 Command returnsCommand();
 Command sefazCommand();
 Command summaryCommand();

@@ -6,7 +6,8 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
         demoDbCommand(),      exportCommand(),        importCommand(),
         initialLoadCommand(), installSchemaCommand(), listsCommand(),
-        returnsCommand(),     sefazCommand(),         summaryCommand(),
+        ravexCommand(),       returnsCommand(),       sefazCommand(),
+        summaryCommand(),
     };
     return list;
 }

@@ -1,5 +1,6 @@
 #include "host/library_features.h"
 
+#include "monitoring/windows/monitoring_window_actions.h"
 #include "registration/windows/U_ConsultaClienteSefazMultiSelecao.h"
 #include "routing/file_return_import.h"
 #include "routing/visilog/visilog_return_import.h"
@@ -20,6 +21,8 @@ routing::RoutingWindowFeatures libraryFeatures() {
     features.routing.importadoresRetorno[routing::PlannerLayout::Visilog] =
         visilog::importaRetornoVisilog;
     features.mostraInconsistenciasRetorno = routing::mostraInconsistenciasDoImportador;
+    features.enviaPedidoMonitoramento = monitoring::enviaPedidoPeloMonitoramento;
+    features.enviaCargaMonitoramento = monitoring::enviaCargaPeloMonitoramento;
     // A feature joins with one line here (and one in the batch command's assembly,
     // apps/nimbo-roteirizacao/features.cpp), for example:
     //   features.routing.verificacaoPendentes = registration::...;

@@ -103,7 +103,9 @@ TEST_P(EnviaPedidoTest, SendsEverythingTheOrderNeedsAndMarksItExported) {
     EXPECT_EQ(body("/pedido/400001/item", 1),
               net::Json({{"quantidade", "4"}, {"valorUnitario", "7.25"}, {"produtoId", "2"}}));
     for (const auto& req : requests()) {
-        if (req.path != "/ravex/api/v1/token") EXPECT_EQ(req.authScheme, "Bearer") << req.path;
+        if (req.path != "/ravex/api/v1/token") {
+            EXPECT_EQ(req.authScheme, "Bearer") << req.path;
+        }
     }
 
     // One row per call, each concluded, none with a secret.

@@ -366,26 +366,6 @@ void RavexTwin::handleCreate(const std::string& resource, const std::string& key
         refused(res, 400, "O campo " + keyMember + " é obrigatório");
         return;
     }
-    // What a record refers to must exist.
-    auto knows = [this](const std::string& collection, const std::string& id) {
-        const Collection& c = collections_[collection];
-        return std::any_of(c.records.begin(), c.records.end(),
-                           [&](const Record& r) { return std::to_string(r.id) == id; });
-    };
-    if (resource == "veiculo") {
-        const std::string tipo = text(*body, "tipoVeiculoId");
-        if (!tipo.empty() && !knows("tipo-veiculo", tipo)) {
-            refused(res, 400, "Tipo de veículo " + tipo + " não cadastrado");
-            return;
-        }
-    }
-    if (resource == "ponto-referencia") {
-        const std::string grupo = text(*body, "grupoReferenciaId");
-        if (!knows("grupo-referencia", grupo)) {
-            refused(res, 400, "Grupo de referência " + grupo + " não cadastrado");
-            return;
-        }
-    }
     Collection& c = collections_[resource];
     if (auto it = c.byKey.find(key); it != c.byKey.end()) {
         created(res, it->second);
@@ -428,13 +408,6 @@ void RavexTwin::handleOrder(const httplib::Request& req, httplib::Response& res)
         refused(res, 400, "O campo numero é obrigatório");
         return;
     }
-    const std::string ponto = text(*body, "pontoReferenciaId");
-    const Collection& pontos = collections_["ponto-referencia"];
-    if (std::none_of(pontos.records.begin(), pontos.records.end(),
-                     [&](const Record& r) { return std::to_string(r.id) == ponto; })) {
-        refused(res, 400, "Ponto de referência " + ponto + " não cadastrado");
-        return;
-    }
     if (auto it = orderByNumero_.find(numero); it != orderByNumero_.end()) {
         created(res, it->second);
         return;
@@ -460,11 +433,8 @@ void RavexTwin::handleItem(const httplib::Request& req, httplib::Response& res) 
         refused(res, 400, "Corpo da requisição não é um objeto JSON");
         return;
     }
-    const std::string produto = text(*body, "produtoId");
-    const Collection& produtos = collections_["produto"];
-    if (std::none_of(produtos.records.begin(), produtos.records.end(),
-                     [&](const Record& r) { return std::to_string(r.id) == produto; })) {
-        refused(res, 400, "Produto " + produto + " não cadastrado");
+    if (text(*body, "produtoId").empty()) {
+        refused(res, 400, "O campo produtoId é obrigatório");
         return;
     }
     Collection& items = collections_["item"];

@@ -5,8 +5,10 @@
 // types, vehicles, customer groups, customers (reference points), products, orders and
 // their items, assigning ids; it knows carriers by tax number; and it plans the orders it
 // received into routes on the vehicles it received, so sent orders come back as planned
-// routes. Every resource can be told to refuse the next requests with a status and a body
-// of the test's choosing (4xx, 5xx, text that is not JSON, JSON that is not an object).
+// routes. Ids the ERP names are taken as they come (the ERP may know records from an earlier
+// run of the service); only an order's items need their order. Every resource can be told to
+// refuse the next requests with a status and a body of the test's choosing (4xx, 5xx, text
+// that is not JSON, JSON that is not an object).
 //
 //   POST /ravex/api/v1/token                   form or JSON login → access_token / token
 //   POST /ravex/api/v1/tipo-veiculo             {"success":true,"data":<id>}

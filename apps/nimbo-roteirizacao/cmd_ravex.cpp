@@ -1,0 +1,87 @@
+// "ravex": the monitoring window's operations for a company that plans with Ravex 2.0, without
+// the window: send one order ("Envia Pedido"), send vehicles ("Envia Carga"). The progress lines go to standard output as they come, each with its
+// colour as a word.
+#include <iostream>
+#include <ostream>
+#include <vector>
+
+#include "command.h"
+#include "core/progress.h"
+#include "monitoring/monitoring_operations.h"
+#include "routing/routing_session.h"
+
+namespace nimbo::cli {
+namespace {
+
+class ConsoleLines : public monitoring::ProgressLines {
+  public:
+    explicit ConsoleLines(std::ostream& out) : out_(out) {}
+    void exibirLog(const std::string& texto, monitoring::LineColour cor) override {
+        out_ << '[' << monitoring::colourWord(cor) << "] " << texto << std::endl;
+    }
+
+  private:
+    std::ostream& out_;
+};
+
+std::vector<double> parseVehicles(const std::string& text) {
+    std::vector<double> vehicles;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        vehicles.push_back(static_cast<double>(parseIntegerOption(
+            "--vehicles",
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start))));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return vehicles;
+}
+
+int runRavex(Context& ctx) {
+    const long long company = parseIntegerOption("--company", ctx.args.required("--company"));
+    const auto order = ctx.args.option("--order");
+    const auto vehicles = ctx.args.option("--vehicles");
+    const std::vector<std::string> words = ctx.args.positional();
+    if (words.size() != 1) throw UsageError("use ravex send-order|send-vehicles");
+    const std::string& action = words[0];
+    if (action == "send-order" && (!order || vehicles))
+        throw UsageError("send-order pede --order N (e não --vehicles)");
+    if (action == "send-vehicles" && (!vehicles || order))
+        throw UsageError("send-vehicles pede --vehicles N,N,... (e não --order)");
+    if (action != "send-order" && action != "send-vehicles")
+        throw UsageError("operação ravex desconhecida: " + action);
+    const double pedido = order ? static_cast<double>(parseIntegerOption("--order", *order)) : 0;
+    const std::vector<double> veiculos = vehicles ? parseVehicles(*vehicles) : std::vector<double>{};
+
+    // As in the routing window, only a company whose planner works through the monitoring
+    // service opens the monitoring operations.
+    NullProgress progress;
+    routing::RoutingSession session(ctx.db(), ctx.dialogs, progress, ctx.features);
+    session.selectCompany(static_cast<double>(company));
+    if (!session.descritor().enviaPeloMonitoramento) {
+        std::cerr << "nimbo-roteirizacao: a empresa " << company
+                  << " não planeja pelo serviço de monitoramento (Ravex 2.0)\n";
+        return kStopped;
+    }
+
+    ConsoleLines lines(ctx.out);
+    monitoring::ResultadoOperacao r;
+    if (action == "send-order") {
+        r = monitoring::enviaPedido(ctx.db(), static_cast<double>(company), pedido, lines);
+    } else {
+        r = monitoring::enviaCarga(ctx.db(), static_cast<double>(company), veiculos, lines);
+    }
+    return r.ok() ? kDone : kStopped;
+}
+
+}  // namespace
+
+Command ravexCommand() {
+    return {"ravex",
+            "send-order --company N --order N | send-vehicles --company N --vehicles N,...",
+            "operações do monitoramento Ravex: envia um pedido, envia veículos",
+            true, runRavex};
+}
+
+}  // namespace nimbo::cli
