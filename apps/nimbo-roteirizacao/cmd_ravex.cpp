@@ -1,6 +1,6 @@
 // "ravex": the monitoring window's operations for a company that plans with Ravex 2.0, without
-// the window: send one order ("Envia Pedido"), send vehicles ("Envia Carga"). The progress lines go to standard output as they come, each with its
-// colour as a word.
+// the window: send one order ("Envia Pedido"), send vehicles ("Envia Carga"). The progress lines go
+// to standard output as they come, each with its colour as a word.
 #include <iostream>
 #include <ostream>
 #include <vector>
@@ -52,7 +52,8 @@ int runRavex(Context& ctx) {
     if (action != "send-order" && action != "send-vehicles")
         throw UsageError("operação ravex desconhecida: " + action);
     const double pedido = order ? static_cast<double>(parseIntegerOption("--order", *order)) : 0;
-    const std::vector<double> veiculos = vehicles ? parseVehicles(*vehicles) : std::vector<double>{};
+    const std::vector<double> veiculos =
+        vehicles ? parseVehicles(*vehicles) : std::vector<double>{};
 
     // As in the routing window, only a company whose planner works through the monitoring
     // service opens the monitoring operations.
@@ -80,8 +81,7 @@ int runRavex(Context& ctx) {
 Command ravexCommand() {
     return {"ravex",
             "send-order --company N --order N | send-vehicles --company N --vehicles N,...",
-            "operações do monitoramento Ravex: envia um pedido, envia veículos",
-            true, runRavex};
+            "operações do monitoramento Ravex: envia um pedido, envia veículos", true, runRavex};
 }
 
 }  // namespace nimbo::cli

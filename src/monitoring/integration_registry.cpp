@@ -135,9 +135,8 @@ std::optional<RecursoIntegracao> gravarLogIntegracao(data::Database& db, const L
         " :RETORNO, :MENSAGEM, :RESOLVE)",
         {{"ID", data::ProximoSequencial(db, "NIMBO_MAT.SQ_INTEGRACAO_LOG")},
          {"RECURSO", recurso->idIntegracaoRecurso},
-         {"TIMESTAMP_LOG", text::formatDateTime(regional.shortDateFormat + " " +
-                                                    regional.longTimeFormat,
-                                                agora)},
+         {"TIMESTAMP_LOG",
+          text::formatDateTime(regional.shortDateFormat + " " + regional.longTimeFormat, agora)},
          {"IDENTIFICADOR", leftChars(mascara.apply(identificador), kLarguraIdentificador)},
          {"CHAVE", leftChars(mascara.apply(linha.chave), kLarguraChave)},
          {"SITUACAO", situacao.texto},
@@ -145,10 +144,11 @@ std::optional<RecursoIntegracao> gravarLogIntegracao(data::Database& db, const L
          {"RETORNO", retorno},
          {"MENSAGEM", retorno},
          {"RESOLVE", situacao.resolveIntegracao}});
-    data::executeSql(db,
-                     "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
-                     " WHERE ID_INTEGRACAO_RECURSO = :RECURSO",
-                     {{"PONTEIRO", textoPonteiro(agora)}, {"RECURSO", recurso->idIntegracaoRecurso}});
+    data::executeSql(
+        db,
+        "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
+        " WHERE ID_INTEGRACAO_RECURSO = :RECURSO",
+        {{"PONTEIRO", textoPonteiro(agora)}, {"RECURSO", recurso->idIntegracaoRecurso}});
     transacao.commit();
     return recurso;
 }

@@ -25,8 +25,8 @@ struct RecursoIntegracao {
     std::string nomeRecurso;  // upper case
     std::string recurso;      // URL followed by STORED_PROCEDURE
     double idIntegracaoRecurso = 0;
-    std::string ponteiro;                  // PONTEIRO_INTEGRACAO as stored
-    std::optional<DateTime> dataInicial;   // the pointer read as a date; none when empty or bad
+    std::string ponteiro;                 // PONTEIRO_INTEGRACAO as stored
+    std::optional<DateTime> dataInicial;  // the pointer read as a date; none when empty or bad
 
     bool temCredenciais() const { return !usuario.empty() && !senha.empty(); }
     // Q_ValidaToken: the cached token counts until 120 minutes after the pointer.

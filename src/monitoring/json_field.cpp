@@ -17,9 +17,9 @@ namespace {
 // the library's JSON type does not.
 struct Node {
     enum class Kind { Null, Scalar, Object, Array } kind = Kind::Null;
-    std::string text;                                  // Scalar
-    std::vector<std::pair<std::string, Node>> members; // Object, in order
-    std::vector<Node> elements;                        // Array
+    std::string text;                                   // Scalar
+    std::vector<std::pair<std::string, Node>> members;  // Object, in order
+    std::vector<Node> elements;                         // Array
 };
 
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {

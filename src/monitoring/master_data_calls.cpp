@@ -12,10 +12,9 @@ using net::Json;
 
 void atualizaId(MonitoringSession& s, const std::string& tabela, const std::string& chave,
                 const std::string& id, const Value& valorChave) {
-    data::executeSql(s.db(),
-                     "UPDATE " + tabela + " SET ID_INTEGRACAO_RAVEX = :ID WHERE " + chave +
-                         " = :CHAVE",
-                     {{"ID", id}, {"CHAVE", valorChave}});
+    data::executeSql(
+        s.db(), "UPDATE " + tabela + " SET ID_INTEGRACAO_RAVEX = :ID WHERE " + chave + " = :CHAVE",
+        {{"ID", id}, {"CHAVE", valorChave}});
 }
 
 }  // namespace

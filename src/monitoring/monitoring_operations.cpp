@@ -7,8 +7,8 @@
 #include "data/shared_routines.h"
 #include "monitoring/master_data_calls.h"
 #include "monitoring/monitoring_queries.h"
-#include "monitoring/order_calls.h"
 #include "monitoring/operation_handler.h"
+#include "monitoring/order_calls.h"
 #include "monitoring/service_call.h"
 
 namespace nimbo::monitoring {
@@ -159,8 +159,7 @@ bool OperacaoEnviaCarga(MonitoringSession& s, int AIdAPI, const std::string& AIn
 
     data::Query tipo(s.db());
     abreTipoVeiculo(tipo, codigoVeiculo);
-    if (tipo.eof())
-        throw Error("Veículo " + textoNumero(codigoVeiculo) + " não encontrado.");
+    if (tipo.eof()) throw Error("Veículo " + textoNumero(codigoVeiculo) + " não encontrado.");
     if (!tipo.field("CODIGO_TIPO").isNull() && !temId(tipo, "ID_INTEGRACAO_RAVEX") &&
         !enviarTipoVeiculo(s, "enviarTipoVeiculo", AIdAPI, tipo))
         return false;

@@ -31,8 +31,8 @@ bool btnEnviaCargaClick(MonitoringSession& s, double codigoVeiculo);
 
 // How an operation ended, for callers that report it (the batch command's exit code).
 struct ResultadoOperacao {
-    bool concluida = false;     // every run of the operation reached its end
-    bool linhaVermelha = false; // some red line was shown
+    bool concluida = false;      // every run of the operation reached its end
+    bool linhaVermelha = false;  // some red line was shown
     bool ok() const { return concluida && !linhaVermelha; }
 };
 

@@ -45,7 +45,7 @@ void MonitoringSession::exibirLog(const std::string& texto, LineColour cor) {
 }
 
 std::optional<RecursoIntegracao> MonitoringSession::leRecurso(double idApi,
-                                                               const std::string& nomeRecurso) {
+                                                              const std::string& nomeRecurso) {
     ultimoRecurso_ = nomeRecurso;
     std::optional<RecursoIntegracao> r = monitoring::leRecurso(db_, idApi, nomeRecurso);
     if (r) mascara_.addSecret(r->senha);

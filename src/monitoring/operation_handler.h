@@ -33,5 +33,4 @@ bool executaHandler(MonitoringSession& s, const char* nome, Operacao&& operacao)
     return false;
 }
 
-
 }  // namespace nimbo::monitoring

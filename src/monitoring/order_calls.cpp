@@ -16,15 +16,16 @@ bool enviarPedido(MonitoringSession& s, const std::string& ARecurso, double AIdA
     Chamada c = iniciaChamada(s, AIdAPI, ARecurso, "Enviando Pedido");
     const std::string peso = pesoBrutoPedido(s.db(), s.vCodigoEmpresa, s.vSequencialPedido);
     c.metodo = "POST";
-    c.corpo = net::jsonText(Json{{"numero", textoColuna(pedido, "SEQUENCIAL_PEDIDO")},
-                                 {"estimativaEntrega", dataUtcMarcada(pedido.field("DATA_ENTREGA"))},
-                                 {"dataPedido", dataUtcMarcada(pedido.field("DATA_EMISSAO"))},
-                                 {"pesoBruto", peso},
-                                 {"pesoLiquido", peso},
-                                 {"valorPedido", textoColuna(pedido, "VALOR")},
-                                 {"observacoes", textoColuna(pedido, "OBSERVACAO")},
-                                 {"unidadeId", textoColuna(s.parametros().idEmpresaRavex)},
-                                 {"pontoReferenciaId", textoColuna(pedido, "PONTOREFERENCIAID")}});
+    c.corpo =
+        net::jsonText(Json{{"numero", textoColuna(pedido, "SEQUENCIAL_PEDIDO")},
+                           {"estimativaEntrega", dataUtcMarcada(pedido.field("DATA_ENTREGA"))},
+                           {"dataPedido", dataUtcMarcada(pedido.field("DATA_EMISSAO"))},
+                           {"pesoBruto", peso},
+                           {"pesoLiquido", peso},
+                           {"valorPedido", textoColuna(pedido, "VALOR")},
+                           {"observacoes", textoColuna(pedido, "OBSERVACAO")},
+                           {"unidadeId", textoColuna(s.parametros().idEmpresaRavex)},
+                           {"pontoReferenciaId", textoColuna(pedido, "PONTOREFERENCIAID")}});
     Resposta r;
     try {
         r = exigeSucesso(s, c, falha);
@@ -38,8 +39,8 @@ bool enviarPedido(MonitoringSession& s, const std::string& ARecurso, double AIdA
                          " WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
                          {{"ID", id}, {"PEDIDO", s.vSequencialPedido}});
     });
-    s.gravarLogIntegracao(ARecurso, 0, "Confirmação de Envio do Pedido Concluído", r.texto,
-                          c.corpo, id, r.status, AIdAPI);
+    s.gravarLogIntegracao(ARecurso, 0, "Confirmação de Envio do Pedido Concluído", r.texto, c.corpo,
+                          id, r.status, AIdAPI);
     return true;
 }
 
@@ -52,9 +53,10 @@ bool enviarItensPedido(MonitoringSession& s, const std::string& ARecurso, double
     c.endereco =
         comMarcadores(c.endereco, {{":id_pedido", textoColuna(item, "PED_INTEGRACAO_RAVEX")}});
     c.metodo = "POST";
-    c.corpo = net::jsonText(Json{{"quantidade", textoColuna(item, "QUANTIDADE")},
-                                 {"valorUnitario", virgulaParaPonto(textoColuna(item, "VALOR_UNITARIO"))},
-                                 {"produtoId", textoColuna(item, "PROD_INTEGRACAO_RAVEX")}});
+    c.corpo =
+        net::jsonText(Json{{"quantidade", textoColuna(item, "QUANTIDADE")},
+                           {"valorUnitario", virgulaParaPonto(textoColuna(item, "VALOR_UNITARIO"))},
+                           {"produtoId", textoColuna(item, "PROD_INTEGRACAO_RAVEX")}});
     Resposta r;
     try {
         r = executa(s, c);
@@ -71,8 +73,8 @@ bool enviarItensPedido(MonitoringSession& s, const std::string& ARecurso, double
                          {{"ID", id}, {"ITEM", s.vSequencialItemPedido}});
     });
     s.exibirLog("Itens do Pedido: " + sequencial + " enviado com sucesso...", LineColour::Green);
-    s.gravarLogIntegracao(ARecurso, 0, "Confirmação de Envio de Itens do Pedido Concluído",
-                          r.texto, c.corpo, sequencial, r.status, AIdAPI);
+    s.gravarLogIntegracao(ARecurso, 0, "Confirmação de Envio de Itens do Pedido Concluído", r.texto,
+                          c.corpo, sequencial, r.status, AIdAPI);
     return true;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 // Names of members and form fields whose value is a secret (compared without regard to case).
 constexpr std::array<std::string_view, 10> kSecretNames = {
-    "access_token", "refresh_token", "id_token", "token",         "password",
+    "access_token", "refresh_token", "id_token",      "token",         "password",
     "senha",        "uuid",          "client_secret", "authorization", "secret"};
 
 bool equalsNoCase(std::string_view a, std::string_view b) {

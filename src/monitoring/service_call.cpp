@@ -79,10 +79,11 @@ bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso
                 {{"operationCode", r->operador}, {"userCode", r->usuario}, {"uuid", r->senha}});
         } else {
             pedido.contentType = "application/x-www-form-urlencoded";
-            pedido.body = net::QueryString{{"username", r->usuario},
-                                           {"password", r->senha},
-                                           {"grant_type", "password"}}
-                              .text();
+            pedido.body = net::QueryString{
+                {"username", r->usuario},
+                {"password", r->senha},
+                {"grant_type",
+                 "password"}}.text();
         }
         int status = 0;
         std::string texto;
@@ -92,7 +93,8 @@ bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso
             const net::HttpResponse resposta = s.envia(pedido);
             status = static_cast<int>(resposta.status);
             texto = textoResposta(resposta);
-            const std::string token = tokenDaResposta(texto, letra == "P" ? "token" : "access_token");
+            const std::string token =
+                tokenDaResposta(texto, letra == "P" ? "token" : "access_token");
             s.mascara().addSecret(token);
             gravaToken(s.db(), idApi, token);
             s.accessToken = token;

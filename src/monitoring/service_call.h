@@ -33,12 +33,12 @@ bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso
 enum class Rigor { Estrita, Tolerante };
 
 struct Chamada {
-    std::string recurso;    // resource name the call asks for
+    std::string recurso;  // resource name the call asks for
     double idApi = 0;
-    std::string endereco;   // the resource's full address
+    std::string endereco;  // the resource's full address
     bool configurada = false;
     std::string metodo = "GET";
-    std::string corpo;      // kept for the log and the failure record
+    std::string corpo;  // kept for the log and the failure record
 };
 
 // Template steps 1 to 3: the progress line, the resource, the configuration checks.

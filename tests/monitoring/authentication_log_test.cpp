@@ -86,8 +86,7 @@ TEST_P(AuthenticationLogTest, TokenIsReusedAt119MinutesAndRenewedAt121) {
     ASSERT_TRUE(authenticate(terceira));
     EXPECT_NE(terceira.accessToken, token);
     EXPECT_EQ(requestsTo("/token").size(), 2u);
-    EXPECT_EQ(value("SELECT TOKEN FROM NIMBO_MAT.INTEGRACAO_API").asString(),
-              terceira.accessToken);
+    EXPECT_EQ(value("SELECT TOKEN FROM NIMBO_MAT.INTEGRACAO_API").asString(), terceira.accessToken);
 
     // Each renewal left one "Atualização Token" row, with the token masked.
     const std::vector<LogRow> rows = logRows();
@@ -115,8 +114,9 @@ TEST_P(AuthenticationLogTest, EachLetterSignsInItsOwnWay) {
     EXPECT_FALSE(p.accessToken.empty());
 
     // "T": basic authentication on every call, no token request.
-    exec("UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'T', ID_API_CARGA_TRAFEGUS = 1,"
-         " CODIGO_PGR_PADRAO = 'PGR-1'");
+    exec(
+        "UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'T', ID_API_CARGA_TRAFEGUS = 1,"
+        " CODIGO_PGR_PADRAO = 'PGR-1'");
     MonitoringSession t(database(), lines, options());
     t.FormShow();
     const auto r = monitoring::enviaCarga(t, 1, {2});
@@ -144,18 +144,21 @@ TEST_P(AuthenticationLogTest, ValidationAndLoginFailuresStopBeforeAnyCall) {
          "API não encontrada", 999, semApi},
         {"Trafegus sem PGR",
          [&] {
-             exec("UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'T',"
-                  " ID_API_CARGA_TRAFEGUS = 1");
+             exec(
+                 "UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'T',"
+                 " ID_API_CARGA_TRAFEGUS = 1");
          },
          "Código PGR Padrão não encontrada", 999,
          "Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não "
          "parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento"},
         {"sem senha", [&] { setRegistry("SENHA", Value()); }, "Autenticação Pendente", 999,
          "Atenção, recurso login não parametrizado no Console de Integração"},
-        {"usuário em branco", [&] { setRegistry("USUARIO", "   "); }, "Autenticação Pendente",
-         999, "Atenção, recurso login não parametrizado no Console de Integração"},
+        {"usuário em branco", [&] { setRegistry("USUARIO", "   "); }, "Autenticação Pendente", 999,
+         "Atenção, recurso login não parametrizado no Console de Integração"},
         {"sem recurso de login",
-         [&] { exec("DELETE FROM NIMBO_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Authenticate'"); },
+         [&] {
+             exec("DELETE FROM NIMBO_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Authenticate'");
+         },
          "Recurso Pendente", 999,
          "Atenção, recurso Authenticate não parametrizado na API 1, verifique no console de "
          "Integração."},
@@ -195,14 +198,14 @@ TEST_P(AuthenticationLogTest, TransportFailuresAndTimeOutsOfTheLoginAreReported)
     MonitoringSession s(database(), lines, options());
     EXPECT_FALSE(authenticate(s));
     ASSERT_EQ(lines.of(LineColour::Red).size(), 1u);
-    EXPECT_EQ(lines.of(LineColour::Red)[0].rfind("Erro ao executar Não foi possível conectar", 0), 0u)
+    EXPECT_EQ(lines.of(LineColour::Red)[0].rfind("Erro ao executar Não foi possível conectar", 0),
+              0u)
         << lines.all();
     EXPECT_EQ(s.vStatusCode, 0);
 
     setRegistry("URL", services.baseUrl() + "/ravex");
-    services.control("ravex").setScenario({.mode = fake::Misbehaviour::Slow,
-                                           .delay = std::chrono::milliseconds(4000),
-                                           .times = 1});
+    services.control("ravex").setScenario(
+        {.mode = fake::Misbehaviour::Slow, .delay = std::chrono::milliseconds(4000), .times = 1});
     lines.lines.clear();
     MonitoringSession lenta(database(), lines, options());
     EXPECT_FALSE(authenticate(lenta));

@@ -94,7 +94,8 @@ TEST_P(EnviaCargaTest, AnOwnerWithoutTaxNumberIsNotLookedUp) {
     exec("UPDATE NIMBO_FRO.PROPRIETARIO SET CNPJ_CPF = NULL WHERE CODIGO_PROPRIETARIO = 3");
     const auto r = monitoring::enviaCarga(database(), 1, {3}, lines, options());
     ASSERT_TRUE(r.ok()) << lines.all();
-    for (const auto& req : requests()) EXPECT_EQ(req.path.find("transportadora"), std::string::npos);
+    for (const auto& req : requests())
+        EXPECT_EQ(req.path.find("transportadora"), std::string::npos);
     EXPECT_EQ(lines.lines, (Lines{{"Enviando Tipo Veículo...", LineColour::Black},
                                   {"Tipo Veículo enviado com sucesso...", LineColour::Green},
                                   {"Enviando Veículo", LineColour::Black},
@@ -119,10 +120,12 @@ TEST_P(EnviaCargaTest, EachStepRefusedEndsTheVehicleWithItsLineAndTheNextOneStil
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resource);
         restoreSettings();
-        exec("UPDATE NIMBO_FRO.TIPO_FROTA SET ID_INTEGRACAO_RAVEX = NULL WHERE"
-             " CODIGO_TIPO_FROTA = 1");
-        exec("UPDATE NIMBO_FRO.EQUIPAMENTO SET ID_INTEGRACAO_RAVEX = NULL WHERE"
-             " CODIGO_EQUIPAMENTO = 1");
+        exec(
+            "UPDATE NIMBO_FRO.TIPO_FROTA SET ID_INTEGRACAO_RAVEX = NULL WHERE"
+            " CODIGO_TIPO_FROTA = 1");
+        exec(
+            "UPDATE NIMBO_FRO.EQUIPAMENTO SET ID_INTEGRACAO_RAVEX = NULL WHERE"
+            " CODIGO_EQUIPAMENTO = 1");
         twin().refuse(c.resource, {.status = c.status, .body = answer});
         MonitoringSession s(database(), lines, options());
         s.FormShow();
@@ -135,8 +138,8 @@ TEST_P(EnviaCargaTest, EachStepRefusedEndsTheVehicleWithItsLineAndTheNextOneStil
         EXPECT_TRUE(lines.has("Operation aborted", LineColour::Black)) << lines.all();
         bool logged = false;
         for (const LogRow& row : logRows())
-            logged |= row.identificador == std::string(c.pendente) + " INCLUSÃO" &&
-                      row.retorno == answer;
+            logged |=
+                row.identificador == std::string(c.pendente) + " INCLUSÃO" && row.retorno == answer;
         EXPECT_TRUE(logged);
         EXPECT_EQ(id("NIMBO_FRO.EQUIPAMENTO", "CODIGO_EQUIPAMENTO", 1), "");
         // Vehicle 2 still ran: its carrier was looked up.

@@ -21,17 +21,19 @@ class EnviaPedidoTest : public MonitoringTest {
         return monitoring::enviaPedido(database(), 1, pedido, lines, options());
     }
     std::string idRavex(const std::string& table, const std::string& key, double value) {
-        return this->value("SELECT ID_INTEGRACAO_RAVEX FROM " + table + " WHERE " + key + " = :K",
-                           {{"K", value}})
+        return this
+            ->value("SELECT ID_INTEGRACAO_RAVEX FROM " + table + " WHERE " + key + " = :K",
+                    {{"K", value}})
             .asString();
     }
     net::Json body(const std::string& apiPath, size_t index = 0) {
         return net::parseJson(requestsTo(apiPath).at(index).body);
     }
     bool exported(double pedido = 1) {
-        return value("SELECT COUNT(*) FROM NIMBO_VEN.PEDIDO_INTEGRACAO"
-                     " WHERE SEQUENCIAL_PEDIDO = :P AND SITUACAO_INTEGRACAO = 'E'",
-                     {{"P", pedido}})
+        return value(
+                   "SELECT COUNT(*) FROM NIMBO_VEN.PEDIDO_INTEGRACAO"
+                   " WHERE SEQUENCIAL_PEDIDO = :P AND SITUACAO_INTEGRACAO = 'E'",
+                   {{"P", pedido}})
                    .asDouble() == 1;
     }
 };
@@ -118,16 +120,16 @@ TEST_P(EnviaPedidoTest, SendsEverythingTheOrderNeedsAndMarksItExported) {
         EXPECT_EQ(row.envio.find(kSenha), std::string::npos);
     }
     EXPECT_EQ(identificadores,
-              (std::vector<std::string>{"Atualização Token INCLUSÃO",
-                                        "Confirmação de Envio do Grupo de Referência Concluído "
-                                        "INCLUSÃO",
-                                        "Envio de Ponto de Referência Concluído INCLUSÃO",
-                                        "Envio de Produto Concluído INCLUSÃO",
-                                        "Envio de Produto Concluído INCLUSÃO",
-                                        "Confirmação de Envio do Pedido Concluído INCLUSÃO",
-                                        "Confirmação de Envio de Itens do Pedido Concluído INCLUSÃO",
-                                        "Confirmação de Envio de Itens do Pedido Concluído "
-                                        "INCLUSÃO"}));
+              (std::vector<std::string>{
+                  "Atualização Token INCLUSÃO",
+                  "Confirmação de Envio do Grupo de Referência Concluído "
+                  "INCLUSÃO",
+                  "Envio de Ponto de Referência Concluído INCLUSÃO",
+                  "Envio de Produto Concluído INCLUSÃO", "Envio de Produto Concluído INCLUSÃO",
+                  "Confirmação de Envio do Pedido Concluído INCLUSÃO",
+                  "Confirmação de Envio de Itens do Pedido Concluído INCLUSÃO",
+                  "Confirmação de Envio de Itens do Pedido Concluído "
+                  "INCLUSÃO"}));
     EXPECT_EQ(rows[3].chave, "20");
     EXPECT_EQ(rows[5].chave, "400001");
     EXPECT_EQ(rows[6].chave, "1");
@@ -209,13 +211,19 @@ TEST_P(EnviaPedidoTest, OrderCallFailuresShowTheServiceAnswer) {
         int status;
         const char* answer;
     } cases[] = {
-        {"4xx", {.status = 409, .body = R"({"success":false,"message":"Duplicado"})"}, 409,
+        {"4xx",
+         {.status = 409, .body = R"({"success":false,"message":"Duplicado"})"},
+         409,
          R"({"success":false,"message":"Duplicado"})"},
-        {"5xx", {.status = 502, .body = "Bad Gateway", .contentType = "text/plain"}, 502,
+        {"5xx",
+         {.status = 502, .body = "Bad Gateway", .contentType = "text/plain"},
+         502,
          "Bad Gateway"},
         {"não JSON", {.status = 200, .body = "OK", .contentType = "text/plain"}, 200, "OK"},
         {"JSON que não é objeto", {.status = 200, .body = "[1, 2]"}, 200, "[1, 2]"},
-        {"sucesso falso", {.status = 200, .body = R"({"success":"false","data":5})"}, 200,
+        {"sucesso falso",
+         {.status = 200, .body = R"({"success":"false","data":5})"},
+         200,
          R"({"success":"false","data":5})"},
     };
     for (const auto& c : cases) {

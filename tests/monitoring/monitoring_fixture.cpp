@@ -51,16 +51,21 @@ void MonitoringTest::SetUp() {
     exec("INSERT INTO NIMBO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME) VALUES (1, 'RAVEX 2.0')");
     restoreSettings();
 
-    exec("INSERT INTO NIMBO_FRO.TIPO_FROTA (CODIGO_TIPO_FROTA, DESCRICAO, CAPACIDADE_M3,"
-         " CAPACIDADE_KG) VALUES (1, 'TOCO REFRIGERADO', 30.5, 6000)");
-    exec("INSERT INTO NIMBO_FRO.TIPO_FROTA (CODIGO_TIPO_FROTA, DESCRICAO, CAPACIDADE_M3,"
-         " CAPACIDADE_KG, ID_INTEGRACAO_RAVEX) VALUES (2, 'TRUCK', 45, 12000, '31')");
-    exec("INSERT INTO NIMBO_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF)"
-         " VALUES (1, 'TRANSPORTES UM LTDA', '12.345.678/0001-90')");
-    exec("INSERT INTO NIMBO_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF,"
-         " ID_INTEGRACAO_RAVEX) VALUES (2, 'TRANSPORTES DOIS LTDA', '98.765.432/0001-10', '7777')");
-    exec("INSERT INTO NIMBO_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF)"
-         " VALUES (3, 'JOSE DA SILVA', '123.456.789-09')");
+    exec(
+        "INSERT INTO NIMBO_FRO.TIPO_FROTA (CODIGO_TIPO_FROTA, DESCRICAO, CAPACIDADE_M3,"
+        " CAPACIDADE_KG) VALUES (1, 'TOCO REFRIGERADO', 30.5, 6000)");
+    exec(
+        "INSERT INTO NIMBO_FRO.TIPO_FROTA (CODIGO_TIPO_FROTA, DESCRICAO, CAPACIDADE_M3,"
+        " CAPACIDADE_KG, ID_INTEGRACAO_RAVEX) VALUES (2, 'TRUCK', 45, 12000, '31')");
+    exec(
+        "INSERT INTO NIMBO_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF)"
+        " VALUES (1, 'TRANSPORTES UM LTDA', '12.345.678/0001-90')");
+    exec(
+        "INSERT INTO NIMBO_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF,"
+        " ID_INTEGRACAO_RAVEX) VALUES (2, 'TRANSPORTES DOIS LTDA', '98.765.432/0001-10', '7777')");
+    exec(
+        "INSERT INTO NIMBO_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF)"
+        " VALUES (3, 'JOSE DA SILVA', '123.456.789-09')");
     const struct {
         int codigo, tipo, dono;
         const char* placa;
@@ -73,28 +78,31 @@ void MonitoringTest::SetUp() {
         {3, 1, 3, "GHI 8901", "02", 4100, Value()},
     };
     for (const auto& v : veiculos)
-        exec("INSERT INTO NIMBO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, ATIVO_INATIVO,"
-             " NUMERO_PATRIMONIO, CODIGO_PROPRIETARIO, CODIGO_TIPO_FROTA, CAPACIDADE_M3,"
-             " CAPACIDADE_KG, TARA_KG, TIPO_RODADO, ID_INTEGRACAO_RAVEX)"
-             " VALUES (:C, :PLACA, 'A', :FROTA, :DONO, :TIPO, 28.5, 5800, :TARA, :RODADO, :ID)",
-             {{"C", v.codigo},
-              {"PLACA", v.placa},
-              {"FROTA", "FR-" + std::to_string(v.codigo)},
-              {"DONO", v.dono},
-              {"TIPO", v.tipo},
-              {"TARA", v.tara},
-              {"RODADO", v.rodado},
-              {"ID", v.idRavex}});
+        exec(
+            "INSERT INTO NIMBO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, ATIVO_INATIVO,"
+            " NUMERO_PATRIMONIO, CODIGO_PROPRIETARIO, CODIGO_TIPO_FROTA, CAPACIDADE_M3,"
+            " CAPACIDADE_KG, TARA_KG, TIPO_RODADO, ID_INTEGRACAO_RAVEX)"
+            " VALUES (:C, :PLACA, 'A', :FROTA, :DONO, :TIPO, 28.5, 5800, :TARA, :RODADO, :ID)",
+            {{"C", v.codigo},
+             {"PLACA", v.placa},
+             {"FROTA", "FR-" + std::to_string(v.codigo)},
+             {"DONO", v.dono},
+             {"TIPO", v.tipo},
+             {"TARA", v.tara},
+             {"RODADO", v.rodado},
+             {"ID", v.idRavex}});
 }
 
 void MonitoringTest::restoreSettings() {
-    exec("UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'X', ID_API_RAVEX = 1,"
-         " ID_EMPRESA_RAVEX = '101', ID_EMBARCADOR_RAVEX = '55', FRETE_PADRAO = '3',"
-         " ID_API_CARGA_PATHFIND = NULL, ID_API_CARGA_TRAFEGUS = NULL, CODIGO_PGR_PADRAO = NULL"
-         " WHERE CODIGO_EMPRESA = 1");
-    exec("UPDATE NIMBO_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, SENHA = :SENHA,"
-         " DOMINIO = NULL, TOKEN = NULL",
-         {{"URL", services.baseUrl() + "/ravex"}, {"USUARIO", kUsuario}, {"SENHA", kSenha}});
+    exec(
+        "UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'X', ID_API_RAVEX = 1,"
+        " ID_EMPRESA_RAVEX = '101', ID_EMBARCADOR_RAVEX = '55', FRETE_PADRAO = '3',"
+        " ID_API_CARGA_PATHFIND = NULL, ID_API_CARGA_TRAFEGUS = NULL, CODIGO_PGR_PADRAO = NULL"
+        " WHERE CODIGO_EMPRESA = 1");
+    exec(
+        "UPDATE NIMBO_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, SENHA = :SENHA,"
+        " DOMINIO = NULL, TOKEN = NULL",
+        {{"URL", services.baseUrl() + "/ravex"}, {"USUARIO", kUsuario}, {"SENHA", kSenha}});
     exec("DELETE FROM NIMBO_MAT.INTEGRACAO_LOG");
     exec("DELETE FROM NIMBO_MAT.INTEGRACAO_RECURSO");
     const std::pair<const char*, const char*> recursos[] = {
@@ -112,9 +120,10 @@ void MonitoringTest::restoreSettings() {
     };
     int id = 0;
     for (const auto& [nome, caminho] : recursos)
-        exec("INSERT INTO NIMBO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API,"
-             " NOME_RECURSO, STORED_PROCEDURE) VALUES (:ID, 1, :NOME, :CAMINHO)",
-             {{"ID", ++id}, {"NOME", nome}, {"CAMINHO", caminho}});
+        exec(
+            "INSERT INTO NIMBO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API,"
+            " NOME_RECURSO, STORED_PROCEDURE) VALUES (:ID, 1, :NOME, :CAMINHO)",
+            {{"ID", ++id}, {"NOME", nome}, {"CAMINHO", caminho}});
     services.control("ravex").setScenario({});
     services.control("ravex").clearLog();
     twin().reset();
@@ -177,9 +186,10 @@ Value MonitoringTest::value(const std::string& sql,
 }
 
 void MonitoringTest::setPointer(const std::string& recurso, DateTime when) {
-    exec("UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :P"
-         " WHERE NOME_RECURSO = :N",
-         {{"P", monitoring::textoPonteiro(when)}, {"N", recurso}});
+    exec(
+        "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :P"
+        " WHERE NOME_RECURSO = :N",
+        {{"P", monitoring::textoPonteiro(when)}, {"N", recurso}});
 }
 
 void MonitoringTest::setRegistry(const std::string& column, const Value& v) {

@@ -58,8 +58,7 @@ TEST_P(RavexCommandTest, SendsVehiclesAndAnOrderPrintingEachLineWithItsColour) {
     EXPECT_EQ(order.code, 0) << order.err;
     EXPECT_NE(order.out.find("[verde] Pedido integrado com sucesso...\n"), std::string::npos)
         << order.out;
-    EXPECT_EQ(value("SELECT SITUACAO_INTEGRACAO FROM NIMBO_VEN.PEDIDO_INTEGRACAO").asString(),
-              "E");
+    EXPECT_EQ(value("SELECT SITUACAO_INTEGRACAO FROM NIMBO_VEN.PEDIDO_INTEGRACAO").asString(), "E");
 }
 
 TEST_P(RavexCommandTest, ExitsWithOneWhenTheOperationDidNotFinishCleanly) {

@@ -29,8 +29,8 @@ std::vector<Line> memoLines(const TF_IntegracaoMonitoramentoViagens& w) {
     std::vector<Line> out;
     for (QTextBlock b = w.memoRetorno->document()->begin(); b.isValid(); b = b.next()) {
         const QTextCharFormat f = b.begin().fragment().charFormat();
-        out.push_back({b.text().toStdString(), f.foreground().color(),
-                       f.fontWeight() == QFont::Bold});
+        out.push_back(
+            {b.text().toStdString(), f.foreground().color(), f.fontWeight() == QFont::Bold});
     }
     return out;
 }
@@ -93,8 +93,7 @@ TEST_P(MonitoringWindowTest, EnviarSendsTheCurrentOrderAndShowsItsLines) {
     EXPECT_TRUE(seen.back().bold);
     // The order went out: the search after "Enviar" no longer lists it.
     EXPECT_EQ(w->session().pedidos().rowCount(), 0u);
-    EXPECT_EQ(value("SELECT SITUACAO_INTEGRACAO FROM NIMBO_VEN.PEDIDO_INTEGRACAO").asString(),
-              "E");
+    EXPECT_EQ(value("SELECT SITUACAO_INTEGRACAO FROM NIMBO_VEN.PEDIDO_INTEGRACAO").asString(), "E");
 }
 
 TEST_P(MonitoringWindowTest, LinesTakeTheirColoursAndRefusalsShowInRedBold) {
@@ -134,8 +133,8 @@ TEST_P(MonitoringWindowTest, EnviarWithoutOrdersIsRefusedBeforeAnyWindow) {
     EXPECT_TRUE(requests().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, MonitoringWindowTest,
-                         ::testing::Values(BackendKind::SQLite), backendName);
+INSTANTIATE_TEST_SUITE_P(SQLite, MonitoringWindowTest, ::testing::Values(BackendKind::SQLite),
+                         backendName);
 
 }  // namespace
 }  // namespace nimbo::test

@@ -250,29 +250,31 @@ void RavexTwin::install(httplib::Server& server, TwinControl& control) {
                 }));
     server.Post(api + R"(/pedido/([^/]+)/item)",
                 route("item", true, [this](const auto& req, auto& res) { handleItem(req, res); }));
-    server.Get(api + "/rota", route("rota", true, [this](const auto& req, auto& res) {
-                   handleRoutes(req, res);
-               }));
-    server.Get(api + R"(/rota/([^/]+)/itens)",
-               route("itens", true,
-                     [this](const auto& req, auto& res) { handleRouteItems(req, res); }));
+    server.Get(api + "/rota",
+               route("rota", true, [this](const auto& req, auto& res) { handleRoutes(req, res); }));
+    server.Get(
+        api + R"(/rota/([^/]+)/itens)",
+        route("itens", true, [this](const auto& req, auto& res) { handleRouteItems(req, res); }));
 
     // Control endpoints of this twin (not guarded).
-    server.Post("/_control/ravex/refuse", [this](const httplib::Request& req,
-                                                  httplib::Response& res) {
-        Refusal r;
-        try {
-            if (req.has_param("status")) r.status = std::stoi(req.get_param_value("status"));
-            if (req.has_param("times")) r.times = std::stoi(req.get_param_value("times"));
-        } catch (const std::exception&) {
-            answer(res, 400, Json{{"error", "status e times são números inteiros"}});
-            return;
-        }
-        if (!req.body.empty()) r.body = req.body;
-        if (req.has_param("content_type")) r.contentType = req.get_param_value("content_type");
-        refuse(req.get_param_value("resource"), r);
-        answer(res, 200, Json{{"ok", true}});
-    });
+    server.Post("/_control/ravex/refuse",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                    Refusal r;
+                    try {
+                        if (req.has_param("status"))
+                            r.status = std::stoi(req.get_param_value("status"));
+                        if (req.has_param("times"))
+                            r.times = std::stoi(req.get_param_value("times"));
+                    } catch (const std::exception&) {
+                        answer(res, 400, Json{{"error", "status e times são números inteiros"}});
+                        return;
+                    }
+                    if (!req.body.empty()) r.body = req.body;
+                    if (req.has_param("content_type"))
+                        r.contentType = req.get_param_value("content_type");
+                    refuse(req.get_param_value("resource"), r);
+                    answer(res, 200, Json{{"ok", true}});
+                });
     server.Post("/_control/ravex/credentials",
                 [this](const httplib::Request& req, httplib::Response& res) {
                     setCredentials(req.get_param_value("user"), req.get_param_value("password"));
@@ -283,39 +285,38 @@ void RavexTwin::install(httplib::Server& server, TwinControl& control) {
                     expireTokens();
                     answer(res, 200, Json{{"ok", true}});
                 });
-    server.Post("/_control/ravex/carriers",
-                [this](const httplib::Request& req, httplib::Response& res) {
-                    long id = 0;
-                    if (req.has_param("id")) id = std::atol(req.get_param_value("id").c_str());
-                    setCarrier(req.get_param_value("cnpj"), req.get_param_value("known") != "0",
-                               id);
-                    answer(res, 200, Json{{"ok", true}});
-                });
-    server.Post("/_control/ravex/routes", [this](const httplib::Request& req,
-                                                  httplib::Response& res) {
-        try {
-            const Json list = Json::parse(req.body);
-            for (const Json& r : list.is_array() ? list : Json::array({list})) {
-                Route route;
-                route.id = r.contains("id") ? text(r, "id") : "";
-                route.placa = text(r, "placa");
-                route.distanciaMetros = r.value("distanciaAjustadaemMetros", 0.0);
-                route.data = text(r, "data");
-                for (const Json& p : r.value("pedidos", Json::array())) {
-                    RouteStop stop;
-                    stop.numero = text(p, "numero");
-                    if (p.contains("ordemCarregamento") && !p["ordemCarregamento"].is_null())
-                        stop.ordemCarregamento = p["ordemCarregamento"].get<long>();
-                    route.paradas.push_back(stop);
+    server.Post(
+        "/_control/ravex/carriers", [this](const httplib::Request& req, httplib::Response& res) {
+            long id = 0;
+            if (req.has_param("id")) id = std::atol(req.get_param_value("id").c_str());
+            setCarrier(req.get_param_value("cnpj"), req.get_param_value("known") != "0", id);
+            answer(res, 200, Json{{"ok", true}});
+        });
+    server.Post(
+        "/_control/ravex/routes", [this](const httplib::Request& req, httplib::Response& res) {
+            try {
+                const Json list = Json::parse(req.body);
+                for (const Json& r : list.is_array() ? list : Json::array({list})) {
+                    Route route;
+                    route.id = r.contains("id") ? text(r, "id") : "";
+                    route.placa = text(r, "placa");
+                    route.distanciaMetros = r.value("distanciaAjustadaemMetros", 0.0);
+                    route.data = text(r, "data");
+                    for (const Json& p : r.value("pedidos", Json::array())) {
+                        RouteStop stop;
+                        stop.numero = text(p, "numero");
+                        if (p.contains("ordemCarregamento") && !p["ordemCarregamento"].is_null())
+                            stop.ordemCarregamento = p["ordemCarregamento"].get<long>();
+                        route.paradas.push_back(stop);
+                    }
+                    addRoute(std::move(route));
                 }
-                addRoute(std::move(route));
+            } catch (const Json::exception& e) {
+                answer(res, 400, Json{{"error", e.what()}});
+                return;
             }
-        } catch (const Json::exception& e) {
-            answer(res, 400, Json{{"error", e.what()}});
-            return;
-        }
-        answer(res, 200, Json{{"ok", true}});
-    });
+            answer(res, 200, Json{{"ok", true}});
+        });
     server.Get("/_control/ravex/state", [this](const httplib::Request&, httplib::Response& res) {
         answer(res, 200, state());
     });
@@ -337,20 +338,23 @@ void RavexTwin::handleToken(const httplib::Request& req, httplib::Response& res)
         user = fields["username"];
         password = fields["password"];
     }
-    const bool ok = !user.empty() && !password.empty() &&
-                    (!credentials_ || (credentials_->first == user && credentials_->second == password));
+    const bool ok =
+        !user.empty() && !password.empty() &&
+        (!credentials_ || (credentials_->first == user && credentials_->second == password));
     if (!ok) {
-        answer(res, 400, Json{{"error", "invalid_grant"},
-                              {"error_description", "Usuário ou senha inválidos"}});
+        answer(
+            res, 400,
+            Json{{"error", "invalid_grant"}, {"error_description", "Usuário ou senha inválidos"}});
         return;
     }
     const std::string token = issueToken();
     if (json) {
         answer(res, 200, Json{{"token", token}});
     } else {
-        answer(res, 200, Json{{"access_token", token},
-                              {"token_type", "bearer"},
-                              {"expires_in", tokenLifetime_.count()}});
+        answer(res, 200,
+               Json{{"access_token", token},
+                    {"token_type", "bearer"},
+                    {"expires_in", tokenLifetime_.count()}});
     }
 }
 
@@ -493,8 +497,8 @@ void RavexTwin::handleRoutes(const httplib::Request& req, httplib::Response& res
 
 void RavexTwin::handleRouteItems(const httplib::Request& req, httplib::Response& res) {
     const std::string id = req.matches[1];
-    auto route = std::find_if(routes_.begin(), routes_.end(),
-                              [&](const Route& r) { return r.id == id; });
+    auto route =
+        std::find_if(routes_.begin(), routes_.end(), [&](const Route& r) { return r.id == id; });
     if (route == routes_.end()) {
         refused(res, 404, "Rota " + id + " não encontrada");
         return;
@@ -502,8 +506,8 @@ void RavexTwin::handleRouteItems(const httplib::Request& req, httplib::Response&
     Json data = Json::array();
     for (const RouteStop& p : route->paradas) {
         Json ordem = p.ordemCarregamento ? Json(*p.ordemCarregamento) : Json(nullptr);
-        data.push_back(
-            Json{{"pedido", Json{{"numero", numberOrText(p.numero)}, {"ordemCarregamento", ordem}}}});
+        data.push_back(Json{
+            {"pedido", Json{{"numero", numberOrText(p.numero)}, {"ordemCarregamento", ordem}}}});
     }
     answer(res, 200, Json{{"success", true}, {"data", data}});
 }
@@ -520,14 +524,16 @@ RavexTwin::Json RavexTwin::state() const {
     for (const auto& [id, o] : orders_) {
         Json items = Json::array();
         for (const Record& i : o.items) items.push_back(Json{{"id", i.id}, {"body", i.body}});
-        orders.push_back(Json{{"id", id}, {"body", o.body}, {"itens", items}, {"planejado", o.planned}});
+        orders.push_back(
+            Json{{"id", id}, {"body", o.body}, {"itens", items}, {"planejado", o.planned}});
     }
     out["pedidos"] = orders;
     Json routes = Json::array();
     for (const Route& r : routes_) {
         Json stops = Json::array();
         for (const RouteStop& p : r.paradas) stops.push_back(p.numero);
-        routes.push_back(Json{{"id", r.id}, {"placa", r.placa}, {"data", r.data}, {"pedidos", stops}});
+        routes.push_back(
+            Json{{"id", r.id}, {"placa", r.placa}, {"data", r.data}, {"pedidos", stops}});
     }
     out["rotas"] = routes;
     out["tokens"] = tokens_.size();

@@ -125,7 +125,7 @@ class RavexTwin : public Twin {
     std::chrono::seconds tokenLifetime_{24 * 3600};
     std::map<std::string, std::chrono::steady_clock::time_point> tokens_;  // token → expiry
     std::map<std::string, std::vector<Refusal>> refusals_;
-    std::map<std::string, Collection> collections_;  // by resource
+    std::map<std::string, Collection> collections_;        // by resource
     std::map<std::string, std::optional<long>> carriers_;  // digits → id (nullopt: unknown)
     long nextCarrierId_ = 7001;
     std::map<long, Order> orders_;

@@ -66,8 +66,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(data::Datab
     btnEnviaPedidos->setObjectName("btnEnviaPedidos");
     btnEnviaCarga = new QPushButton("Envia Carga", pnlOperacoes);
     btnEnviaCarga->setObjectName("btnEnviaCarga");
-    for (QPushButton* b : {btnEnviaPedidos, btnEnviaCarga})
-        operacoes->addWidget(b);
+    for (QPushButton* b : {btnEnviaPedidos, btnEnviaCarga}) operacoes->addWidget(b);
     operacoes->addStretch(1);
     layout->addWidget(pnlOperacoes);
 
