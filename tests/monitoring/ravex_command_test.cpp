@@ -1,21 +1,15 @@
 // nimbo-roteirizacao ravex: the operations run by the batch command against the twin, the
 // lines on standard output with their colour as a word, the exit code.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
+#include "cli_run.h"
 #include "monitoring_fixture.h"
 
 namespace nimbo::test {
 namespace {
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
 
 class RavexCommandTest : public MonitoringTest {
   protected:
@@ -23,22 +17,27 @@ class RavexCommandTest : public MonitoringTest {
         const std::string where = GetParam() == BackendKind::SQLite
                                       ? "--db '" + testDatabase().location() + "'"
                                       : "--pg '" + testDatabase().location() + "'";
-        const std::string err = testing::TempDir() + "ravex-command-stderr.txt";
-        const std::string cmd =
-            std::string("'") + NIMBO_CLI_PATH + "' " + where + " " + args + " 2>'" + err + "'";
-        Outcome r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-        const int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err);
-        std::ostringstream s;
-        s << in.rdbuf();
-        r.err = s.str();
-        return r;
+        return test::run(work_, where + " " + args);
     }
+    void SetUp() override {
+        MonitoringTest::SetUp();
+        // Each test its own folder for the command's standard error: tests run in parallel.
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        for (char& c : name)
+            if (c == '/') c = '-';
+        work_ = std::filesystem::temp_directory_path() /
+                ("nimbo-ravex-cli-" + std::to_string(::getpid()) + "-" + name);
+        std::filesystem::create_directories(work_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(work_, ec);
+        MonitoringTest::TearDown();
+    }
+
+  private:
+    std::filesystem::path work_;
 };
 
 TEST_P(RavexCommandTest, SendsVehiclesAndAnOrderPrintingEachLineWithItsColour) {
