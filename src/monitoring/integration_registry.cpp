@@ -7,8 +7,8 @@
 #include "core/text/utf8.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
+#include "data/transaction.h"
 #include "monitoring/secret_mask.h"
-#include "monitoring/transaction_scope.h"
 
 namespace nimbo::monitoring {
 namespace {
@@ -125,7 +125,7 @@ std::optional<RecursoIntegracao> gravarLogIntegracao(data::Database& db, const L
     const RegionalSettings& regional = RegionalSettings::current();
     // The log row and the pointer move together: a pointer that moved without its row (or
     // the other way round) would shift the retrieval window or the token's validity.
-    TransactionScope transacao(db);
+    data::Transaction transacao(db);
     data::executeSql(
         db,
         "INSERT INTO NIMBO_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO,"

@@ -31,7 +31,7 @@ MonitoringSession::MonitoringSession(data::Database& db, ProgressLines& lines,
     : db_(db), lines_(lines), options_(std::move(options)), http_(options_.http) {}
 
 DateTime MonitoringSession::agora() const {
-    return options_.clock ? options_.clock() : DateTime::now();
+    return (options_.clock ? *options_.clock : systemClock()).now();
 }
 
 void MonitoringSession::FormShow() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/clock.h"
 #include "core/datetime.h"
 #include "data/database.h"
 #include "monitoring/integration_registry.h"
@@ -21,8 +22,9 @@ namespace nimbo::monitoring {
 struct MonitoringOptions {
     // Time-outs are the HTTP client's defaults; a window sets onWait so it keeps painting.
     net::HttpOptions http;
-    // Local date and time (token validity, log timestamps, pointers); DateTime::now when empty.
-    std::function<DateTime()> clock;
+    // Local date and time (token validity, log timestamps, pointers); this machine's clock
+    // when null.
+    const Clock* clock = nullptr;
 };
 
 class MonitoringSession {

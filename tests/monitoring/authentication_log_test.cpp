@@ -63,7 +63,7 @@ TEST_P(AuthenticationLogTest, LogSituationFollowsTheStatusAndTheRowMovesThePoint
 }
 
 TEST_P(AuthenticationLogTest, TokenIsReusedAt119MinutesAndRenewedAt121) {
-    const DateTime inicio = agora;
+    const DateTime inicio = agora.now();
     MonitoringSession primeira(database(), lines, options());
     ASSERT_TRUE(authenticate(primeira)) << lines.all();
     const std::string token = primeira.accessToken;
@@ -75,13 +75,13 @@ TEST_P(AuthenticationLogTest, TokenIsReusedAt119MinutesAndRenewedAt121) {
     EXPECT_EQ(requestsTo("/token")[0].param("grant_type"), "password");
     EXPECT_EQ(requestsTo("/token")[0].param("username"), kUsuario);
 
-    agora = inicio + 119.0 / 1440;
+    agora.set(inicio + 119.0 / 1440);
     MonitoringSession segunda(database(), lines, options());
     ASSERT_TRUE(authenticate(segunda));
     EXPECT_EQ(segunda.accessToken, token);
     EXPECT_EQ(requestsTo("/token").size(), 1u);
 
-    agora = inicio + 121.0 / 1440;
+    agora.set(inicio + 121.0 / 1440);
     MonitoringSession terceira(database(), lines, options());
     ASSERT_TRUE(authenticate(terceira));
     EXPECT_NE(terceira.accessToken, token);

@@ -156,7 +156,7 @@ std::vector<fake::LoggedRequest> MonitoringTest::requestsTo(const std::string& a
 monitoring::MonitoringOptions MonitoringTest::options() {
     monitoring::MonitoringOptions o;
     o.http.readTimeout = std::chrono::milliseconds(1500);
-    o.clock = [this] { return agora; };
+    o.clock = &agora;
     return o;
 }
 

@@ -50,7 +50,7 @@ class MonitoringTest : public BothBackends {
 
     // Options with a short read time-out and the test's clock.
     monitoring::MonitoringOptions options();
-    DateTime agora = DateTime::fromYmd(2024, 3, 12, 9, 30, 0);
+    FixedClock agora{DateTime::fromYmd(2024, 3, 12, 9, 30, 0)};
 
     std::vector<LogRow> logRows();
     Value value(const std::string& sql, const std::vector<std::pair<std::string, Value>>& p = {});

@@ -1,0 +1,177 @@
+// "Envia Pedido" for 1 000 orders of 4 items to the Ravex twin on loopback: the time per
+// order, and the share of it spent outside the HTTP round trips (the token cache, the
+// request template, the queries, the id updates and the log rows). Beside it, the floor: the
+// same five round trips per order made bare through the HTTP client. Run them interleaved:
+//
+//   monitoring_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=5
+//
+// NIMBO_BENCH_PG=<conninfo> runs the orders on PostgreSQL too.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "data/query.h"
+#include "fake_services.h"
+#include "monitoring/monitoring_operations.h"
+#include "net/http_client.h"
+#include "net/json.h"
+#include "order_bench_data.h"
+
+namespace nimbo::bench {
+namespace {
+
+constexpr int kOrders = 1000;
+constexpr int kItems = 4;
+
+class NoLines : public monitoring::ProgressLines {
+  public:
+    void exibirLog(const std::string&, monitoring::LineColour) override {}
+};
+
+fake::FakeServices& services() {
+    static fake::FakeServices* s = [] {
+        auto* f = new fake::FakeServices();
+        f->start();
+        return f;
+    }();
+    return *s;
+}
+
+// The orders' company plans with Ravex and the service knows its customers, their type and
+// the products already: each order is the order call and its four item calls.
+void prepareRavex(data::Database& db) {
+    const char* const script[] = {
+        "UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 4, LAYOUT_INTEGRACAO = 'X',"
+        " ID_API_RAVEX = 1, ID_EMPRESA_RAVEX = '101'",
+        "UPDATE NIMBO_FIN.TIPO_CLIENTE SET ID_INTEGRACAO_RAVEX = '1'",
+        "UPDATE NIMBO_FIN.CLIENTE SET ID_INTEGRACAO_RAVEX = '1'",
+        "UPDATE NIMBO_VEN.PRODUTO SET ID_INTEGRACAO_RAVEX = '1'",
+        "DELETE FROM NIMBO_VEN.PEDIDO_INTEGRACAO",
+    };
+    for (const char* sql : script) data::executeSql(db, sql);
+    data::executeSql(db,
+                     "INSERT INTO NIMBO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO,"
+                     " SENHA) VALUES (1, 'RAVEX', :URL, 'bench', 'bench-senha')",
+                     {{"URL", services().baseUrl() + "/ravex"}});
+    const std::pair<const char*, const char*> recursos[] = {
+        {"Authenticate", "/api/v1/token"},
+        {"enviarPedido", "/api/v1/pedido"},
+        {"enviarItensPedido", "/api/v1/pedido/:id_pedido/item"},
+    };
+    int id = 0;
+    for (const auto& [nome, caminho] : recursos)
+        data::executeSql(db,
+                         "INSERT INTO NIMBO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO,"
+                         " ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)"
+                         " VALUES (:ID, 1, :NOME, :CAMINHO)",
+                         {{"ID", ++id}, {"NOME", nome}, {"CAMINHO", caminho}});
+}
+
+// Back to orders Ravex has not seen (outside the timing).
+void forgetSent(data::Database& db) {
+    db.startTransaction();
+    data::executeSql(db, "UPDATE NIMBO_VEN.PEDIDO SET ID_INTEGRACAO_RAVEX = NULL");
+    data::executeSql(db, "UPDATE NIMBO_VEN.ITEM_PEDIDO SET ID_INTEGRACAO_RAVEX = NULL");
+    data::executeSql(db, "DELETE FROM NIMBO_VEN.PEDIDO_INTEGRACAO");
+    data::executeSql(db, "DELETE FROM NIMBO_MAT.INTEGRACAO_LOG");
+    db.commit();
+    dynamic_cast<fake::Twin&>(services().twin("ravex")).reset();
+    services().control("ravex").clearLog();
+}
+
+OrderBenchData& sqliteOrders() {
+    static OrderBenchData* data = [] {
+        auto* d = new OrderBenchData(kOrders, kItems);
+        prepareRavex(d->db());
+        return d;
+    }();
+    return *data;
+}
+
+OrderBenchData* postgresOrders() {
+    static OrderBenchData* data = []() -> OrderBenchData* {
+        if (benchPostgresServer().empty()) return nullptr;
+        auto* d = new OrderBenchData(benchPostgresServer(), kOrders, kItems);
+        prepareRavex(d->db());
+        return d;
+    }();
+    return data;
+}
+
+void sendOrders(benchmark::State& state, OrderBenchData& data) {
+    NoLines lines;
+    double seconds = 0, outside = 0;
+    int failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetSent(data.db());
+        monitoring::MonitoringSession s(data.db(), lines);
+        s.FormShow();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int pedido = 1; pedido <= kOrders; ++pedido)
+            failed += monitoring::enviaPedido(s, 1, pedido).ok() ? 0 : 1;
+        const std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
+        seconds += total.count();
+        outside += total.count() - std::chrono::duration<double>(s.tempoEmChamadas()).count();
+    }
+    if (failed) state.SkipWithError("some orders were not sent");
+    state.counters["ms_por_pedido"] = 1000 * seconds / (kOrders * state.iterations());
+    state.counters["fora_http_pct"] = 100 * outside / seconds;
+}
+
+void BM_EnviaPedidoSQLite(benchmark::State& state) {
+    sendOrders(state, sqliteOrders());
+}
+BENCHMARK(BM_EnviaPedidoSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EnviaPedidoPostgreSQL(benchmark::State& state) {
+    OrderBenchData* data = postgresOrders();
+    if (!data) {
+        state.SkipWithError("NIMBO_BENCH_PG not set");
+        return;
+    }
+    sendOrders(state, *data);
+}
+BENCHMARK(BM_EnviaPedidoPostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor: a login, then per order the order and its four items posted bare.
+void BM_RoundTripsBare(benchmark::State& state) {
+    net::HttpClient http;
+    const std::string api = services().baseUrl() + "/ravex/api/v1";
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dynamic_cast<fake::Twin&>(services().twin("ravex")).reset();
+        services().control("ravex").clearLog();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        net::HttpRequest login{.method = "POST",
+                               .url = api + "/token",
+                               .body = "username=bench&password=bench-senha&grant_type=password",
+                               .contentType = "application/x-www-form-urlencoded"};
+        const std::string token = net::parseJson(http.send(login).body).value("access_token", "");
+        for (int pedido = 1; pedido <= kOrders; ++pedido) {
+            net::HttpRequest r{
+                .method = "POST",
+                .url = api + "/pedido",
+                .body = R"({"numero":")" + std::to_string(pedido) + R"(","pontoReferenciaId":"1"})",
+                .contentType = "application/json"};
+            r.auth = net::HttpAuth::Bearer;
+            r.token = token;
+            const std::string id = net::parseJson(http.send(r).body)["data"].dump();
+            r.url = api + "/pedido/" + id + "/item";
+            r.body = R"({"quantidade":"3","valorUnitario":"9.9","produtoId":"1"})";
+            for (int i = 0; i < kItems; ++i) benchmark::DoNotOptimize(http.send(r).status);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ms_por_pedido"] = 1000 * seconds / (kOrders * state.iterations());
+}
+BENCHMARK(BM_RoundTripsBare)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace nimbo::bench
+
+BENCHMARK_MAIN();
