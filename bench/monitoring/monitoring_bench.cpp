@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "data/query.h"
@@ -21,7 +22,11 @@
 namespace nimbo::bench {
 namespace {
 
-constexpr int kOrders = 1000;
+// NIMBO_BENCH_RAVEX_ORDERS runs fewer (or more) orders, for a quick look or a profile.
+const int kOrders = [] {
+    const char* v = std::getenv("NIMBO_BENCH_RAVEX_ORDERS");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : 1000;
+}();
 constexpr int kItems = 4;
 
 class NoLines : public monitoring::ProgressLines {

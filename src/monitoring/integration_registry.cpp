@@ -111,15 +111,20 @@ std::string textoPonteiro(DateTime instante) {
     return text::formatDateTime("dd/mm/yyyy hh:nn:ss", instante);
 }
 
-std::optional<RecursoIntegracao> gravarLogIntegracao(data::Database& db, const LinhaLog& linha,
-                                                     const SecretMask& mascara, DateTime agora) {
+void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const SecretMask& mascara,
+                         DateTime agora) {
     const std::string palavra = palavraTipoLog(linha.tipo);
     const std::string identificador =
         linha.identificador.empty() ? palavra : linha.identificador + " " + palavra;
     const SituacaoLog situacao = situacaoPorStatus(linha.status);
 
-    std::optional<RecursoIntegracao> recurso = leRecurso(db, linha.idApi, linha.nomeRecurso);
-    if (!recurso) return recurso;
+    double idRecurso = linha.idRecurso;
+    if (idRecurso == 0) {
+        const std::optional<RecursoIntegracao> recurso =
+            leRecurso(db, linha.idApi, linha.nomeRecurso);
+        if (!recurso) return;
+        idRecurso = recurso->idIntegracaoRecurso;
+    }
 
     const std::string retorno = mascara.apply(linha.retorno);
     const RegionalSettings& regional = RegionalSettings::current();
@@ -134,7 +139,7 @@ std::optional<RecursoIntegracao> gravarLogIntegracao(data::Database& db, const L
         " VALUES (:ID, :RECURSO, :TIMESTAMP_LOG, :IDENTIFICADOR, :CHAVE, :SITUACAO, :ENVIO,"
         " :RETORNO, :MENSAGEM, :RESOLVE)",
         {{"ID", data::ProximoSequencial(db, "NIMBO_MAT.SQ_INTEGRACAO_LOG")},
-         {"RECURSO", recurso->idIntegracaoRecurso},
+         {"RECURSO", idRecurso},
          {"TIMESTAMP_LOG",
           text::formatDateTime(regional.shortDateFormat + " " + regional.longTimeFormat, agora)},
          {"IDENTIFICADOR", leftChars(mascara.apply(identificador), kLarguraIdentificador)},
@@ -144,13 +149,11 @@ std::optional<RecursoIntegracao> gravarLogIntegracao(data::Database& db, const L
          {"RETORNO", retorno},
          {"MENSAGEM", retorno},
          {"RESOLVE", situacao.resolveIntegracao}});
-    data::executeSql(
-        db,
-        "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
-        " WHERE ID_INTEGRACAO_RECURSO = :RECURSO",
-        {{"PONTEIRO", textoPonteiro(agora)}, {"RECURSO", recurso->idIntegracaoRecurso}});
+    data::executeSql(db,
+                     "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
+                     " WHERE ID_INTEGRACAO_RECURSO = :RECURSO",
+                     {{"PONTEIRO", textoPonteiro(agora)}, {"RECURSO", idRecurso}});
     transacao.commit();
-    return recurso;
 }
 
 }  // namespace nimbo::monitoring

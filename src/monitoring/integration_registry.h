@@ -61,12 +61,14 @@ struct LinhaLog {
     std::string chave;
     int status = 0;
     double idApi = 0;
+    // The resource's key when the caller has just read it (0: read by name).
+    double idRecurso = 0;
 };
 
 // gravarLogIntegracao: one log row for the resource (none when the resource does not exist)
 // and the resource's pointer moved to `agora`, both at once. Every text passes through
-// `mascara` first. Gives the resource read, for the caller's "last resource read".
-std::optional<RecursoIntegracao> gravarLogIntegracao(data::Database& db, const LinhaLog& linha,
-                                                     const SecretMask& mascara, DateTime agora);
+// `mascara` first.
+void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const SecretMask& mascara,
+                         DateTime agora);
 
 }  // namespace nimbo::monitoring

@@ -33,12 +33,13 @@ bool enviarTipoVeiculo(MonitoringSession& s, const std::string& ARecurso, double
                                  {"ehCavalo", false}});
     const Resposta r = exigeSucesso(s, c, falha);
     const std::string id = getCamposJsonString(r.texto, "data");
-    aplicaEfeito(s, c, falha, r.status, [&] {
-        atualizaId(s, "NIMBO_FRO.TIPO_FROTA", "CODIGO_TIPO_FROTA", id, tipo.field("CODIGO_TIPO"));
-    });
-    s.exibirLog("Tipo Veículo enviado com sucesso...", LineColour::Green);
-    s.gravarLogIntegracao(ARecurso, 0, "Envio de Tipo Veículo Concluído", r.texto, c.corpo,
-                          textoColuna(tipo, "CODIGO_TIPO"), r.status, AIdAPI);
+    concluiChamada(s, c, falha, r,
+                   {"Envio de Tipo Veículo Concluído", textoColuna(tipo, "CODIGO_TIPO"),
+                    "Tipo Veículo enviado com sucesso..."},
+                   [&] {
+                       atualizaId(s, "NIMBO_FRO.TIPO_FROTA", "CODIGO_TIPO_FROTA", id,
+                                  tipo.field("CODIGO_TIPO"));
+                   });
     return true;
 }
 
@@ -67,13 +68,13 @@ bool localizarTransportadora(MonitoringSession& s, const std::string& ARecurso, 
     }
     const std::string id = getCamposJsonString(r.texto, "id");
     s.vExisteTransportadora = true;
-    aplicaEfeito(s, c, falha, r.status, [&] {
-        atualizaId(s, "NIMBO_FRO.PROPRIETARIO", "CODIGO_PROPRIETARIO", id,
-                   veiculo.field("CODIGO_PROPRIETARIO"));
-    });
-    s.exibirLog("Atualização Transportadora enviado com sucesso...", LineColour::Green);
-    s.gravarLogIntegracao(ARecurso, 0, id, r.texto, c.corpo,
-                          textoColuna(veiculo, "CODIGO_PROPRIETARIO"), r.status, AIdAPI);
+    concluiChamada(s, c, falha, r,
+                   {id, textoColuna(veiculo, "CODIGO_PROPRIETARIO"),
+                    "Atualização Transportadora enviado com sucesso..."},
+                   [&] {
+                       atualizaId(s, "NIMBO_FRO.PROPRIETARIO", "CODIGO_PROPRIETARIO", id,
+                                  veiculo.field("CODIGO_PROPRIETARIO"));
+                   });
     return true;
 }
 
@@ -94,13 +95,12 @@ bool enviarVeiculoRavex(MonitoringSession& s, const std::string& ARecurso, doubl
                                  {"estrangeiro", false}});
     const Resposta r = exigeSucesso(s, c, falha);
     const std::string id = getCamposJsonString(r.texto, "data");
-    aplicaEfeito(s, c, falha, r.status, [&] {
-        atualizaId(s, "NIMBO_FRO.EQUIPAMENTO", "CODIGO_EQUIPAMENTO", id,
-                   veiculo.field("CODIGO_EQUIPAMENTO"));
-    });
-    s.exibirLog("Veículo enviado com sucesso...", LineColour::Green);
-    s.gravarLogIntegracao(ARecurso, 0, id, r.texto, c.corpo,
-                          textoColuna(veiculo, "CODIGO_EQUIPAMENTO"), r.status, AIdAPI);
+    concluiChamada(
+        s, c, falha, r,
+        {id, textoColuna(veiculo, "CODIGO_EQUIPAMENTO"), "Veículo enviado com sucesso..."}, [&] {
+            atualizaId(s, "NIMBO_FRO.EQUIPAMENTO", "CODIGO_EQUIPAMENTO", id,
+                       veiculo.field("CODIGO_EQUIPAMENTO"));
+        });
     return true;
 }
 
@@ -115,13 +115,13 @@ bool enviarGrupoReferencia(MonitoringSession& s, const std::string& ARecurso, do
     c.corpo = net::jsonText(Json{{"nome", textoColuna(pedido, "DESCRICAO_TIPO_CLIENTE")}});
     const Resposta r = exigeSucesso(s, c, falha);
     const std::string id = getCamposJsonString(r.texto, "data");
-    aplicaEfeito(s, c, falha, r.status, [&] {
-        atualizaId(s, "NIMBO_FIN.TIPO_CLIENTE", "SEQUENCIAL_TIPO_CLIENTE", id,
-                   s.vSequencialTipoCliente);
-    });
-    s.exibirLog("Tipo de Cliente enviado com sucesso...", LineColour::Green);
-    s.gravarLogIntegracao(ARecurso, 0, "Confirmação de Envio do Grupo de Referência Concluído",
-                          r.texto, c.corpo, chave, r.status, AIdAPI);
+    concluiChamada(s, c, falha, r,
+                   {"Confirmação de Envio do Grupo de Referência Concluído", chave,
+                    "Tipo de Cliente enviado com sucesso..."},
+                   [&] {
+                       atualizaId(s, "NIMBO_FIN.TIPO_CLIENTE", "SEQUENCIAL_TIPO_CLIENTE", id,
+                                  s.vSequencialTipoCliente);
+                   });
     return true;
 }
 
@@ -149,12 +149,11 @@ bool enviarPontoReferencia(MonitoringSession& s, const std::string& ARecurso, do
                                  {"grupoReferenciaId", col("GRUPOREFERENCIAID")}});
     const Resposta r = exigeSucesso(s, c, falha);
     const std::string id = getCamposJsonString(r.texto, "data");
-    aplicaEfeito(s, c, falha, r.status, [&] {
-        atualizaId(s, "NIMBO_FIN.CLIENTE", "CODIGO_CLIENTE", id, s.vCodigoCliente);
-    });
-    s.exibirLog("Ponto de Referência enviado com sucesso...", LineColour::Green);
-    s.gravarLogIntegracao(ARecurso, 0, "Envio de Ponto de Referência Concluído", r.texto, c.corpo,
-                          id, r.status, AIdAPI);
+    concluiChamada(
+        s, c, falha, r,
+        {"Envio de Ponto de Referência Concluído", id,
+         "Ponto de Referência enviado com sucesso..."},
+        [&] { atualizaId(s, "NIMBO_FIN.CLIENTE", "CODIGO_CLIENTE", id, s.vCodigoCliente); });
     return true;
 }
 
@@ -176,12 +175,12 @@ bool enviarProdutos(MonitoringSession& s, const std::string& ARecurso, double AI
         return false;
     }
     const std::string id = getCamposJsonString(r.texto, "data");
-    aplicaEfeito(s, c, falha, r.status, [&] {
-        atualizaId(s, "NIMBO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", id, s.vSequencialProduto);
-    });
-    s.exibirLog("Produto: " + produto + " enviado com sucesso!", LineColour::Green);
-    s.gravarLogIntegracao(ARecurso, 0, "Envio de Produto Concluído", r.texto, c.corpo, produto,
-                          r.status, AIdAPI);
+    concluiChamada(
+        s, c, falha, r,
+        {"Envio de Produto Concluído", produto, "Produto: " + produto + " enviado com sucesso!"},
+        [&] {
+            atualizaId(s, "NIMBO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", id, s.vSequencialProduto);
+        });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
+#include "data/transaction.h"
 #include "monitoring/master_data_calls.h"
 #include "monitoring/monitoring_queries.h"
 #include "monitoring/operation_handler.h"
@@ -62,6 +63,7 @@ void marcaPedidoExportado(data::Database& db, double pedido) {
                        " WHERE SEQUENCIAL_PEDIDO = :PEDIDO");
     existe.bind("PEDIDO", pedido);
     existe.open();
+    data::Transaction t(db);
     if (existe.eof()) {
         data::executeSql(db,
                          "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO,"
@@ -78,6 +80,7 @@ void marcaPedidoExportado(data::Database& db, double pedido) {
                      " WHERE SEQUENCIAL_PEDIDO = :PEDIDO"
                      " AND COALESCE(SITUACAO_INTEGRACAO, ' ') <> 'E'",
                      {{"PEDIDO", pedido}});
+    t.commit();
 }
 
 }  // namespace

@@ -55,11 +55,12 @@ std::optional<RecursoIntegracao> MonitoringSession::leRecurso(double idApi,
 void MonitoringSession::gravarLogIntegracao(const std::string& nomeRecurso, int tipo,
                                             const std::string& identificador,
                                             const std::string& retorno, const std::string& envio,
-                                            const std::string& chave, int status, double idApi) {
+                                            const std::string& chave, int status, double idApi,
+                                            double idRecurso) {
     ultimoRecurso_ = nomeRecurso;
     monitoring::gravarLogIntegracao(
-        db_, {nomeRecurso, tipo, identificador, retorno, envio, chave, status, idApi}, mascara_,
-        agora());
+        db_, {nomeRecurso, tipo, identificador, retorno, envio, chave, status, idApi, idRecurso},
+        mascara_, agora());
 }
 
 void MonitoringSession::pendente(int status, std::string envio, std::string identificador,

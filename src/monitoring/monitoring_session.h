@@ -49,11 +49,12 @@ class MonitoringSession {
     const std::string& ultimoRecursoLido() const { return ultimoRecurso_; }
 
     // gravarLogIntegracao with the session's clock and mask; the resource it reads becomes
-    // the resource last read.
+    // the resource last read. `idRecurso`: the resource's key when the caller has just read
+    // it.
     void gravarLogIntegracao(const std::string& nomeRecurso, int tipo,
                              const std::string& identificador, const std::string& retorno,
                              const std::string& envio, const std::string& chave, int status,
-                             double idApi);
+                             double idApi, double idRecurso = 0);
 
     // A failure's pending record: status, body sent and identifier (and the answer, so the
     // error path logs what the service said).

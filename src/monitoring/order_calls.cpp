@@ -33,14 +33,12 @@ bool enviarPedido(MonitoringSession& s, const std::string& ARecurso, double AIdA
         return false;
     }
     const std::string id = getCamposJsonString(r.texto, "data");
-    aplicaEfeito(s, c, falha, r.status, [&] {
+    concluiChamada(s, c, falha, r, {"Confirmação de Envio do Pedido Concluído", id, ""}, [&] {
         data::executeSql(s.db(),
                          "UPDATE NIMBO_VEN.PEDIDO SET ID_INTEGRACAO_RAVEX = :ID"
                          " WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
                          {{"ID", id}, {"PEDIDO", s.vSequencialPedido}});
     });
-    s.gravarLogIntegracao(ARecurso, 0, "Confirmação de Envio do Pedido Concluído", r.texto, c.corpo,
-                          id, r.status, AIdAPI);
     return true;
 }
 
@@ -66,15 +64,15 @@ bool enviarItensPedido(MonitoringSession& s, const std::string& ARecurso, double
     }
     if (!r.sucesso) return false;
     const std::string id = getCamposJsonString(r.texto, "data");
-    aplicaEfeito(s, c, falha, r.status, [&] {
-        data::executeSql(s.db(),
-                         "UPDATE NIMBO_VEN.ITEM_PEDIDO SET ID_INTEGRACAO_RAVEX = :ID"
-                         " WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",
-                         {{"ID", id}, {"ITEM", s.vSequencialItemPedido}});
-    });
-    s.exibirLog("Itens do Pedido: " + sequencial + " enviado com sucesso...", LineColour::Green);
-    s.gravarLogIntegracao(ARecurso, 0, "Confirmação de Envio de Itens do Pedido Concluído", r.texto,
-                          c.corpo, sequencial, r.status, AIdAPI);
+    concluiChamada(s, c, falha, r,
+                   {"Confirmação de Envio de Itens do Pedido Concluído", sequencial,
+                    "Itens do Pedido: " + sequencial + " enviado com sucesso..."},
+                   [&] {
+                       data::executeSql(s.db(),
+                                        "UPDATE NIMBO_VEN.ITEM_PEDIDO SET ID_INTEGRACAO_RAVEX = :ID"
+                                        " WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",
+                                        {{"ID", id}, {"ITEM", s.vSequencialItemPedido}});
+                   });
     return true;
 }
 

@@ -96,10 +96,14 @@ bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso
             const std::string token =
                 tokenDaResposta(texto, letra == "P" ? "token" : "access_token");
             s.mascara().addSecret(token);
+            // The token and the log row that dates it land together.
+            data::Transaction t(s.db());
             gravaToken(s.db(), idApi, token);
-            s.accessToken = token;
             s.gravarLogIntegracao(recurso, 0, "Atualização Token", texto, "",
-                                  textoNumero(s.vSequencialRomaneio), status, idApi);
+                                  textoNumero(s.vSequencialRomaneio), status, idApi,
+                                  r->idIntegracaoRecurso);
+            t.commit();
+            s.accessToken = token;
         } catch (const std::exception& e) {
             if (texto.empty()) texto = e.what();
             s.pendente(status, "", "Validação Token Pendente", texto);
@@ -122,7 +126,10 @@ Chamada iniciaChamada(MonitoringSession& s, double idApi, const std::string& rec
     const std::optional<RecursoIntegracao> r = s.leRecurso(idApi, recurso);
     c.configurada = verificaConfiguracao(s, r, recurso, idApi);
     if (!c.configurada && rigor == Rigor::Estrita) throw Abort();
-    if (r) c.endereco = r->recurso;
+    if (r) {
+        c.endereco = r->recurso;
+        c.idRecurso = r->idIntegracaoRecurso;
+    }
     return c;
 }
 

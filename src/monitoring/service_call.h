@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "data/transaction.h"
 #include "monitoring/monitoring_session.h"
 
 namespace nimbo::monitoring {
@@ -36,6 +37,7 @@ struct Chamada {
     std::string recurso;  // resource name the call asks for
     double idApi = 0;
     std::string endereco;  // the resource's full address
+    double idRecurso = 0;  // the resource's key (0 when it is not registered)
     bool configurada = false;
     std::string metodo = "GET";
     std::string corpo;  // kept for the log and the failure record
@@ -103,17 +105,31 @@ void falhaDaChamada(MonitoringSession& s, const Chamada& c, const FalhaChamada& 
 // the failure path and ends with the silent abort.
 Resposta exigeSucesso(MonitoringSession& s, Chamada& c, const FalhaChamada& f);
 
-// Runs a successful call's database effects; an error there takes the failure path and goes
-// on up as it is, so the operation ends through its handler without the call's log row.
+// What a successful call leaves: its log row's identifier and key, and its green line
+// (none when empty).
+struct SucessoChamada {
+    std::string identificador;
+    std::string chave;
+    std::string linhaVerde;
+};
+
+// The success of a call: its database effects and its log row land together, then its green
+// line. An error there takes the call's failure path and goes on up as it is, so the
+// operation ends through its handler and nothing of the call is kept.
 template <class Efeito>
-void aplicaEfeito(MonitoringSession& s, const Chamada& c, const FalhaChamada& f, int status,
-                  Efeito&& efeito) {
+void concluiChamada(MonitoringSession& s, const Chamada& c, const FalhaChamada& f,
+                    const Resposta& r, const SucessoChamada& ok, Efeito&& efeito) {
     try {
+        data::Transaction t(s.db());
         efeito();
+        s.gravarLogIntegracao(c.recurso, 0, ok.identificador, r.texto, c.corpo, ok.chave, r.status,
+                              c.idApi, c.idRecurso);
+        t.commit();
     } catch (const std::exception& e) {
-        falhaDaChamada(s, c, f, status, e.what());
+        falhaDaChamada(s, c, f, r.status, e.what());
         throw;
     }
+    if (!ok.linhaVerde.empty()) s.exibirLog(ok.linhaVerde, LineColour::Green);
 }
 
 }  // namespace nimbo::monitoring
