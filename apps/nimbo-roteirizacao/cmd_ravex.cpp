@@ -1,6 +1,7 @@
 // "ravex": the monitoring window's operations for a company that plans with Ravex 2.0, without
-// the window: send one order ("Envia Pedido"), send vehicles ("Envia Carga"). The progress lines go
-// to standard output as they come, each with its colour as a word.
+// the window: send one order ("Envia Pedido"), send vehicles ("Envia Carga"), fetch the
+// planned routes as manifests ("Processa Retorno"). The progress lines go to standard output
+// as they come, each with its colour as a word.
 #include <iostream>
 #include <ostream>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "command.h"
 #include "core/progress.h"
 #include "monitoring/monitoring_operations.h"
+#include "monitoring/route_calls.h"
 #include "routing/routing_session.h"
 
 namespace nimbo::cli {
@@ -43,13 +45,15 @@ int runRavex(Context& ctx) {
     const auto order = ctx.args.option("--order");
     const auto vehicles = ctx.args.option("--vehicles");
     const std::vector<std::string> words = ctx.args.positional();
-    if (words.size() != 1) throw UsageError("use ravex send-order|send-vehicles");
+    if (words.size() != 1) throw UsageError("use ravex send-order|send-vehicles|routes");
     const std::string& action = words[0];
     if (action == "send-order" && (!order || vehicles))
         throw UsageError("send-order pede --order N (e não --vehicles)");
     if (action == "send-vehicles" && (!vehicles || order))
         throw UsageError("send-vehicles pede --vehicles N,N,... (e não --order)");
-    if (action != "send-order" && action != "send-vehicles")
+    if (action == "routes" && (order || vehicles))
+        throw UsageError("routes pede só --company N");
+    if (action != "send-order" && action != "send-vehicles" && action != "routes")
         throw UsageError("operação ravex desconhecida: " + action);
     const double pedido = order ? static_cast<double>(parseIntegerOption("--order", *order)) : 0;
     const std::vector<double> veiculos =
@@ -70,8 +74,10 @@ int runRavex(Context& ctx) {
     monitoring::ResultadoOperacao r;
     if (action == "send-order") {
         r = monitoring::enviaPedido(ctx.db(), static_cast<double>(company), pedido, lines);
-    } else {
+    } else if (action == "send-vehicles") {
         r = monitoring::enviaCarga(ctx.db(), static_cast<double>(company), veiculos, lines);
+    } else {
+        r = monitoring::processaRetorno(ctx.db(), static_cast<double>(company), lines);
     }
     return r.ok() ? kDone : kStopped;
 }
@@ -80,8 +86,11 @@ int runRavex(Context& ctx) {
 
 Command ravexCommand() {
     return {"ravex",
-            "send-order --company N --order N | send-vehicles --company N --vehicles N,...",
-            "operações do monitoramento Ravex: envia um pedido, envia veículos", true, runRavex};
+            "send-order --company N --order N | send-vehicles --company N --vehicles N,... | "
+            "routes --company N",
+            "operações do monitoramento Ravex: envia um pedido, envia veículos, busca as rotas "
+            "planejadas",
+            true, runRavex};
 }
 
 }  // namespace nimbo::cli

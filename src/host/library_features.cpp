@@ -23,6 +23,7 @@ routing::RoutingWindowFeatures libraryFeatures() {
     features.mostraInconsistenciasRetorno = routing::mostraInconsistenciasDoImportador;
     features.enviaPedidoMonitoramento = monitoring::enviaPedidoPeloMonitoramento;
     features.enviaCargaMonitoramento = monitoring::enviaCargaPeloMonitoramento;
+    features.processaRetornoMonitoramento = monitoring::processaRetornoPeloMonitoramento;
     // A feature joins with one line here (and one in the batch command's assembly,
     // apps/nimbo-roteirizacao/features.cpp), for example:
     //   features.routing.verificacaoPendentes = registration::...;

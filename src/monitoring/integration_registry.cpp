@@ -149,10 +149,11 @@ void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const Secret
          {"RETORNO", retorno},
          {"MENSAGEM", retorno},
          {"RESOLVE", situacao.resolveIntegracao}});
-    data::executeSql(db,
-                     "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
-                     " WHERE ID_INTEGRACAO_RECURSO = :RECURSO",
-                     {{"PONTEIRO", textoPonteiro(agora)}, {"RECURSO", idRecurso}});
+    if (linha.movePonteiro)
+        data::executeSql(db,
+                         "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
+                         " WHERE ID_INTEGRACAO_RECURSO = :RECURSO",
+                         {{"PONTEIRO", textoPonteiro(agora)}, {"RECURSO", idRecurso}});
     transacao.commit();
 }
 

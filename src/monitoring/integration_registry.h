@@ -63,10 +63,13 @@ struct LinhaLog {
     double idApi = 0;
     // The resource's key when the caller has just read it (0: read by name).
     double idRecurso = 0;
+    // The pending record of an operation that failed does not move the pointer: the pointer
+    // dates the token and starts the next route retrieval, and a failure is neither.
+    bool movePonteiro = true;
 };
 
 // gravarLogIntegracao: one log row for the resource (none when the resource does not exist)
-// and the resource's pointer moved to `agora`, both at once. Every text passes through
+// and the resource's pointer moved to `agora` (unless the row says not to), both at once. Every text passes through
 // `mascara` first.
 void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const SecretMask& mascara,
                          DateTime agora);

@@ -56,10 +56,11 @@ void MonitoringSession::gravarLogIntegracao(const std::string& nomeRecurso, int 
                                             const std::string& identificador,
                                             const std::string& retorno, const std::string& envio,
                                             const std::string& chave, int status, double idApi,
-                                            double idRecurso) {
+                                            double idRecurso, bool movePonteiro) {
     ultimoRecurso_ = nomeRecurso;
     monitoring::gravarLogIntegracao(
-        db_, {nomeRecurso, tipo, identificador, retorno, envio, chave, status, idApi, idRecurso},
+        db_, {nomeRecurso, tipo, identificador, retorno, envio, chave, status, idApi, idRecurso,
+              movePonteiro},
         mascara_, agora());
 }
 

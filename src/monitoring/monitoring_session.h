@@ -50,11 +50,11 @@ class MonitoringSession {
 
     // gravarLogIntegracao with the session's clock and mask; the resource it reads becomes
     // the resource last read. `idRecurso`: the resource's key when the caller has just read
-    // it.
+    // it. `movePonteiro` false for the pending record of a failed operation.
     void gravarLogIntegracao(const std::string& nomeRecurso, int tipo,
                              const std::string& identificador, const std::string& retorno,
                              const std::string& envio, const std::string& chave, int status,
-                             double idApi, double idRecurso = 0);
+                             double idApi, double idRecurso = 0, bool movePonteiro = true);
 
     // A failure's pending record: status, body sent and identifier (and the answer, so the
     // error path logs what the service said).

@@ -16,7 +16,7 @@ void registraErroOperacao(MonitoringSession& s, const std::string& texto, bool a
     try {
         s.gravarLogIntegracao(s.ultimoRecursoLido(), 0, s.vIdentificador, s.vJsonRetorno,
                               s.vJsonEnvio, textoNumero(s.vSequencialRomaneio), s.vStatusCode,
-                              s.vIdApi);
+                              s.vIdApi, 0, false);
     } catch (const std::exception& e) {
         s.exibirLog(e.what(), LineColour::Red);
     }

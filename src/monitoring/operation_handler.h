@@ -13,8 +13,8 @@ namespace nimbo::monitoring {
 bool preparaOperacao(MonitoringSession& s, int idApi, const std::string& letra);
 
 // The error path: the error's text in black and the pending record logged against the
-// resource read last. After a failed call's abort the record already holds the service's
-// answer, which is what the log keeps.
+// resource read last (without moving its pointer). After a failed call's abort the record
+// already holds the service's answer, which is what the log keeps.
 void registraErroOperacao(MonitoringSession& s, const std::string& texto, bool abortada);
 
 template <class Operacao>

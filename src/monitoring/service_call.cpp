@@ -129,6 +129,7 @@ Chamada iniciaChamada(MonitoringSession& s, double idApi, const std::string& rec
     if (r) {
         c.endereco = r->recurso;
         c.idRecurso = r->idIntegracaoRecurso;
+        c.dataInicial = r->dataInicial;
     }
     return c;
 }

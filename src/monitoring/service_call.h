@@ -9,11 +9,13 @@
 // a JSON body ("{}" for GET), the answer read as JSON; success is status 200 with the member
 // "success" = "true". What a call does on success or failure is the call's own (its Part's
 // table); the template gives the pieces.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/datetime.h"
 #include "core/errors.h"
 #include "data/transaction.h"
 #include "monitoring/monitoring_session.h"
@@ -38,6 +40,7 @@ struct Chamada {
     double idApi = 0;
     std::string endereco;  // the resource's full address
     double idRecurso = 0;  // the resource's key (0 when it is not registered)
+    std::optional<DateTime> dataInicial;  // the resource's pointer (its last log row)
     bool configurada = false;
     std::string metodo = "GET";
     std::string corpo;  // kept for the log and the failure record

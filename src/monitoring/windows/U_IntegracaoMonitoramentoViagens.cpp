@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "monitoring/monitoring_operations.h"
+#include "monitoring/route_calls.h"
 #include "ui/common/U_Erro.h"
 
 namespace nimbo::monitoring {
@@ -66,7 +67,10 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(data::Datab
     btnEnviaPedidos->setObjectName("btnEnviaPedidos");
     btnEnviaCarga = new QPushButton("Envia Carga", pnlOperacoes);
     btnEnviaCarga->setObjectName("btnEnviaCarga");
-    for (QPushButton* b : {btnEnviaPedidos, btnEnviaCarga}) operacoes->addWidget(b);
+    btnProcessaRetorno = new QPushButton("Processa Retorno", pnlOperacoes);
+    btnProcessaRetorno->setObjectName("btnProcessaRetorno");
+    for (QPushButton* b : {btnEnviaPedidos, btnEnviaCarga, btnProcessaRetorno})
+        operacoes->addWidget(b);
     operacoes->addStretch(1);
     layout->addWidget(pnlOperacoes);
 
@@ -83,6 +87,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(data::Datab
             [this] { ui::runHandler([this] { btnEnviaPedidosClick(); }); });
     connect(btnEnviaCarga, &QPushButton::clicked, this,
             [this] { ui::runHandler([this] { btnEnviaCargaClick(veiculoAtual); }); });
+    connect(btnProcessaRetorno, &QPushButton::clicked, this,
+            [this] { ui::runHandler([this] { btnProcessaRetornoClick(); }); });
 
     // Centred on the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -106,6 +112,10 @@ bool TF_IntegracaoMonitoramentoViagens::btnEnviaPedidosClick() {
 
 bool TF_IntegracaoMonitoramentoViagens::btnEnviaCargaClick(double codigoVeiculo) {
     return monitoring::btnEnviaCargaClick(session_, codigoVeiculo);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick() {
+    return monitoring::btnProcessaRetornoClick(session_);
 }
 
 void TF_IntegracaoMonitoramentoViagens::exibirLog(const std::string& texto, LineColour cor) {

@@ -31,6 +31,7 @@ class TF_IntegracaoMonitoramentoViagens : public QDialog, public ProgressLines {
     QFrame* pnlOperacoes;
     QPushButton* btnEnviaPedidos;
     QPushButton* btnEnviaCarga;
+    QPushButton* btnProcessaRetorno;
     QGroupBox* grpProgresso;
     QTextEdit* memoRetorno;
 
@@ -41,6 +42,7 @@ class TF_IntegracaoMonitoramentoViagens : public QDialog, public ProgressLines {
     void FormShow();
     bool btnEnviaPedidosClick();
     bool btnEnviaCargaClick(double codigoVeiculo);
+    bool btnProcessaRetornoClick();
 
     // exibirLog: the line in its colour (bold but for black), painted at once.
     void exibirLog(const std::string& texto, LineColour cor) override;

@@ -51,4 +51,10 @@ void enviaCargaPeloMonitoramento(routing::TF_IntegracaoPedidosRoteirizacao& jane
     });
 }
 
+void processaRetornoPeloMonitoramento(routing::TF_IntegracaoPedidosRoteirizacao& janela) {
+    executaNaJanela(janela, [](TF_IntegracaoMonitoramentoViagens& monitor) {
+        monitor.btnProcessaRetornoClick();
+    });
+}
+
 }  // namespace nimbo::monitoring

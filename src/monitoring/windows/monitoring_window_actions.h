@@ -17,5 +17,7 @@ void enviaPedidoPeloMonitoramento(routing::TF_IntegracaoPedidosRoteirizacao& jan
 // "Enviar" on the initial load's "Veículos": "Envia Carga" once per vehicle, in one window.
 void enviaCargaPeloMonitoramento(routing::TF_IntegracaoPedidosRoteirizacao& janela,
                                  const std::vector<double>& veiculos);
+// "Processar Retorno": "Processa Retorno", the routes Ravex planned fetched as manifests.
+void processaRetornoPeloMonitoramento(routing::TF_IntegracaoPedidosRoteirizacao& janela);
 
 }  // namespace nimbo::monitoring

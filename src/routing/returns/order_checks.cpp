@@ -131,6 +131,14 @@ bool VerificacaoPedidos::recusa(double romaneio, double pedido, const std::strin
            pedidoTemRomaneio(romaneio, pedido, placa) || pedidoCancelado(romaneio, pedido, placa);
 }
 
+VerificacaoPedidos::Motivo VerificacaoPedidos::motivo(double pedido) {
+    const Estado& e = estado(pedido);
+    if (!e.daEmpresa) return Motivo::ForaDaEmpresa;
+    if (!e.romaneio.isNull() && romaneioExiste(e.romaneio.asDouble())) return Motivo::JaVinculado;
+    if (e.situacao == "C" || e.situacao == "R") return Motivo::Cancelado;
+    return Motivo::Nenhum;
+}
+
 void VerificacaoPedidos::vinculado(double pedido, double romaneio) {
     Estado& e = estados_[pedido];
     e.romaneio = romaneio;

@@ -35,6 +35,11 @@ class VerificacaoPedidos {
     // The three checks in order; true when one failed.
     bool recusa(double romaneio, double pedido, const std::string& placa);
 
+    // The first check the order fails, without registering a problem: for importers that
+    // report refusals in their own words.
+    enum class Motivo { Nenhum, ForaDaEmpresa, JaVinculado, Cancelado };
+    Motivo motivo(double pedido);
+
     // The order was attached to `romaneio` (a manifest of this import): a second appearance
     // of the order in the same return is then refused by the manifest check.
     void vinculado(double pedido, double romaneio);

@@ -1,0 +1,304 @@
+#include "monitoring/route_calls.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "core/errors.h"
+#include "data/query.h"
+#include "monitoring/json_field.h"
+#include "monitoring/monitoring_queries.h"
+#include "monitoring/operation_handler.h"
+#include "monitoring/service_call.h"
+#include "net/json.h"
+#include "net/query_string.h"
+#include "routing/returns/file_import.h"
+#include "routing/returns/import_transaction.h"
+#include "routing/returns/return_import.h"
+
+namespace nimbo::monitoring {
+namespace {
+
+using net::Json;
+using Motivo = returns::VerificacaoPedidos::Motivo;
+
+const char* const kNomeArquivo = "Retorno Integração RAVEX";
+const char* const kVeiculoNaoCadastrado =
+    "Atenção! Veículo não cadastrado, verifique no console de integração";
+
+const FalhaChamada kFalhaRotas{"Atualização de Rotas Pendente",
+                               "Atenção! Falha na Atualização de Rotas - "};
+const FalhaChamada kFalhaItens{"Atualização de Ítens Rotas Pendente",
+                               "Atenção! Falha na Atualização de Ítens Rotas - "};
+
+// The Ravex retrieval in the return import model: plates compared trimmed with each "-" as
+// a blank; the vehicle's problem stored in the table at once; the loading position kept in
+// the return-order row only; no scratch keys of manifests (nothing re-sequences them).
+returns::RegrasImportador regrasRavex() {
+    returns::RegrasImportador r;
+    r.modo = returns::ModoInconsistencias::Gravadas;
+    r.placas = returns::NormalizacaoPlaca::PathFind;
+    r.chavesRomaneio = false;
+    return r;
+}
+
+Value fretePadrao(data::Database& db, double empresa) {
+    data::Query q(db,
+                  "SELECT FRETE_PADRAO FROM NIMBO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA");
+    q.bind("EMPRESA", empresa);
+    q.open();
+    return q.eof() ? Value() : q.field("FRETE_PADRAO");
+}
+
+// A number of an answer as written: digits with a point or a comma before the decimals
+// ("12500", "12500.5", "12500,5"). Reading it with the workstation's separators would take
+// the point of a JSON number for a thousands separator.
+std::optional<double> numeroEscrito(std::string texto) {
+    const size_t inicio = texto.find_first_not_of(' ');
+    if (inicio == std::string::npos) return std::nullopt;
+    texto = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
+    for (char& c : texto)
+        if (c == ',') c = '.';
+    double valor = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (erro != std::errc() || fim != texto.data() + texto.size()) return std::nullopt;
+    return valor;
+}
+
+std::optional<double> numeroJson(const Json* valor) {
+    if (!valor) return std::nullopt;
+    if (valor->is_number()) return valor->get<double>();
+    if (valor->is_string()) return numeroEscrito(valor->get<std::string>());
+    return std::nullopt;
+}
+
+const Json* membro(const Json& objeto, const char* nome) {
+    if (!objeto.is_object()) return nullptr;
+    auto it = objeto.find(nome);
+    return it == objeto.end() ? nullptr : &*it;
+}
+
+// The root "data" array of a successful answer; an answer without one is an error of the
+// call.
+Json dadosDaResposta(const Resposta& r) {
+    const Json raiz = net::parseJson(r.texto);
+    const Json* dados = membro(raiz, "data");
+    if (!dados || !dados->is_array()) throw ErroChamada(r.status, r.texto);
+    return *dados;
+}
+
+struct RotaPlanejada {
+    std::string id;
+    std::string placa;  // as Ravex wrote it
+    double kmFinal = 0;
+};
+
+RotaPlanejada leRota(const Json& rota) {
+    const std::string texto = net::jsonText(rota);
+    RotaPlanejada r;
+    r.id = getCamposJsonString(texto, "id");
+    if (const Json* veiculo = membro(rota, "veiculo"); veiculo && veiculo->is_object())
+        r.placa = getCamposJsonString(net::jsonText(*veiculo), "Placa");
+    r.kmFinal = numeroEscrito(getCamposJsonString(texto, "distanciaAjustadaemMetros")).value_or(0) /
+                1000;
+    return r;
+}
+
+struct ItemRota {
+    double pedido = 0;
+    double ordemCarregamento = 0;
+};
+
+// A null loading position takes the one of the item before it (0 for the first).
+std::vector<ItemRota> leItens(const Json& dados) {
+    std::vector<ItemRota> itens;
+    double anterior = 0;
+    for (const Json& item : dados) {
+        ItemRota i;
+        if (const Json* pedido = membro(item, "pedido")) {
+            i.pedido = numeroJson(membro(*pedido, "numero")).value_or(0);
+            if (auto ordem = numeroJson(membro(*pedido, "ordemCarregamento"))) anterior = *ordem;
+        }
+        i.ordemCarregamento = anterior;
+        itens.push_back(i);
+    }
+    return itens;
+}
+
+const char* textoRecusa(Motivo motivo) {
+    switch (motivo) {
+        case Motivo::ForaDaEmpresa:
+            return "Pedido não é da empresa corrente";
+        case Motivo::JaVinculado:
+            return "Pedido já está vinculado a um romaneio";
+        case Motivo::Cancelado:
+            return "Pedido cancelado";
+        case Motivo::Nenhum:
+            break;
+    }
+    return nullptr;
+}
+
+// localizarVeiculoPorPlaca: the active vehicle of the plate. When there is none, the
+// route's problem is stored (committed at once, so it outlives the failed retrieval), the
+// red line follows and the retrieval ends.
+double localizarVeiculoPorPlaca(MonitoringSession& s, returns::ImportacaoRetorno& imp,
+                                double romaneio, const std::string& placa) {
+    returns::TransacaoImportacao t(s.db());
+    const double codigo = imp.codigoVeiculo(romaneio, placa);
+    // Found: nothing was written, and the guard lets its empty transaction go.
+    if (codigo != 0) return codigo;
+    t.confirma();
+    s.exibirLog(kVeiculoNaoCadastrado, LineColour::Red);
+    s.pendente(s.vStatusCode, "{}", kFalhaRotas.identificador,
+               "Veículo não cadastrado: placa " + placa);
+    throw Abort();
+}
+
+// obterItensRota, first half: the route's orders as Ravex planned them.
+struct ItensDaRota {
+    Chamada chamada;
+    Resposta resposta;
+    std::vector<ItemRota> itens;
+};
+
+ItensDaRota buscaItensRota(MonitoringSession& s, const std::string& ARecurso, double AIdAPI) {
+    ItensDaRota i;
+    i.chamada = iniciaChamada(s, AIdAPI, ARecurso, "Localizando Ítens Rotas...");
+    i.chamada.endereco = comMarcadores(i.chamada.endereco, {{":id_rota", s.vIdRota}});
+    i.resposta = exigeSucesso(s, i.chamada, kFalhaItens);
+    try {
+        i.itens = leItens(dadosDaResposta(i.resposta));
+    } catch (const ErroChamada& e) {
+        falhaDaChamada(s, i.chamada, kFalhaItens, e.status(), e.resposta());
+        throw Abort();
+    }
+    return i;
+}
+
+// obterItensRota, second half, with the route's own rows: the return record, the manifest
+// and the orders that pass the checks, each with its log row, in one transaction. False
+// when an order was refused.
+bool gravaRota(MonitoringSession& s, returns::ImportacaoRetorno& imp, const RotaPlanejada& rota,
+               double romaneio, double veiculo, const ItensDaRota& i) {
+    const Chamada& c = i.chamada;
+    const Resposta& r = i.resposta;
+    const std::string chave = getCamposJsonString(r.texto, "id");
+    auto registra = [&](const char* identificador) {
+        s.gravarLogIntegracao(c.recurso, 0, identificador, r.texto, c.corpo, chave, r.status,
+                              c.idApi, c.idRecurso);
+    };
+    returns::TransacaoImportacao t(s.db());
+    try {
+        imp.insereRetorno(kNomeArquivo);
+        returns::NovoRomaneio manifesto;
+        manifesto.numero = romaneio;
+        manifesto.codigoVeiculo = veiculo;
+        manifesto.kmFinal = rota.kmFinal;
+        manifesto.valorPedagio = 0.0;
+        manifesto.idIntegracaoRavex = rota.id;
+        imp.insereRomaneio(manifesto);
+
+        std::vector<double> pedidos;
+        for (const ItemRota& item : i.itens) pedidos.push_back(item.pedido);
+        imp.reservaPedidos(pedidos);
+        bool todos = true;
+        for (const ItemRota& item : i.itens) {
+            if (const char* recusa = textoRecusa(imp.verificacao().motivo(item.pedido))) {
+                s.exibirLog(recusa, LineColour::Red);
+                registra("Atualização de Ítens Rotas Pendente");
+                todos = false;
+                continue;
+            }
+            imp.vinculaPedido({.romaneio = romaneio,
+                               .pedido = item.pedido,
+                               .placa = rota.placa,
+                               .ordemCarregamento = item.ordemCarregamento});
+            registra("Atualização de Ítens Rotas Concluído");
+        }
+        imp.gravaVinculos();
+        t.confirma();
+        return todos;
+    } catch (const std::exception& e) {
+        t.desfaz();
+        falhaDaChamada(s, c, kFalhaItens, r.status, e.what());
+        throw Abort();
+    }
+}
+
+}  // namespace
+
+bool obterRotas(MonitoringSession& s, const std::string& ARecurso, double AIdAPI) {
+    Chamada c = iniciaChamada(s, AIdAPI, ARecurso, "Localizando Rotas");
+    // A resource that never logged a retrieval starts with today.
+    const DateTime inicio = c.dataInicial.value_or(s.agora().date());
+    c.endereco += net::QueryString{{"pDataInicial", dataUtcMarcada(inicio)},
+                                   {"pDataFinal", dataUtcMarcada(inicio + 1)}}
+                      .text();
+    const Resposta r = exigeSucesso(s, c, kFalhaRotas);
+    try {
+        std::vector<RotaPlanejada> rotas;
+        for (const Json& rota : dadosDaResposta(r)) rotas.push_back(leRota(rota));
+        if (rotas.empty()) {
+            s.exibirLog("Nenhuma Roteirização Disponível...", LineColour::Highlight);
+        } else {
+            s.exibirLog("Rotas Localizadas", LineColour::Black);
+            returns::ImportacaoRetorno imp(
+                s.db(), s.vCodigoEmpresa,
+                returns::modalidadeFreteArquivo(fretePadrao(s.db(), s.vCodigoEmpresa)),
+                regrasRavex());
+            imp.preparaChaves();
+            for (const RotaPlanejada& rota : rotas) {
+                s.exibirLog("Iniciando Roteirização", LineColour::Black);
+                s.vIdRota = rota.id;
+                const double romaneio = imp.proximoRomaneio();
+                s.vSequencialRomaneio = romaneio;
+                const double veiculo = localizarVeiculoPorPlaca(s, imp, romaneio, rota.placa);
+                const ItensDaRota itens = buscaItensRota(s, "obterItensRota", AIdAPI);
+                if (!gravaRota(s, imp, rota, romaneio, veiculo, itens)) return false;
+                s.exibirLog("Roteirização id: " + rota.id + " concluída...", LineColour::Green);
+            }
+        }
+    } catch (const ErroChamada& e) {
+        falhaDaChamada(s, c, kFalhaRotas, e.status(), e.resposta());
+        throw Abort();
+    } catch (const Abort&) {
+        // A step that failed left its own record; the retrieval's failure line tells what.
+        falhaDaChamada(s, c, kFalhaRotas, s.vStatusCode, s.vJsonRetorno);
+        throw;
+    } catch (const std::exception& e) {
+        falhaDaChamada(s, c, kFalhaRotas, r.status, e.what());
+        throw Abort();
+    }
+    // The closing row moves the resource's pointer: the next retrieval starts from here.
+    concluiChamada(s, c, kFalhaRotas, r,
+                   {"Rotas finalizada e Concluído", getCamposJsonString(r.texto, "id"), ""}, [] {});
+    return true;
+}
+
+bool OperacaoRoteirizadorRetorno(MonitoringSession& s, int AIdAPI, const std::string& AIntegracao) {
+    if (!preparaOperacao(s, AIdAPI, AIntegracao)) return false;
+    return obterRotas(s, "obterRotas", AIdAPI);
+}
+
+bool btnProcessaRetornoClick(MonitoringSession& s) {
+    return executaHandler(s, "Processa Retorno",
+                          [&] { return OperacaoRoteirizadorRetorno(s, s.vIdApi, s.letra()); });
+}
+
+ResultadoOperacao processaRetorno(MonitoringSession& s, double empresa) {
+    s.vCodigoEmpresa = empresa;
+    ResultadoOperacao r;
+    r.concluida = btnProcessaRetornoClick(s);
+    r.linhaVermelha = s.mostrouLinhaVermelha();
+    return r;
+}
+
+ResultadoOperacao processaRetorno(data::Database& db, double empresa, ProgressLines& linhas,
+                                  MonitoringOptions opcoes) {
+    MonitoringSession s(db, linhas, std::move(opcoes));
+    s.FormShow();
+    return processaRetorno(s, empresa);
+}
+
+}  // namespace nimbo::monitoring
