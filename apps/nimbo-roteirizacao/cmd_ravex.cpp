@@ -51,8 +51,7 @@ int runRavex(Context& ctx) {
         throw UsageError("send-order pede --order N (e não --vehicles)");
     if (action == "send-vehicles" && (!vehicles || order))
         throw UsageError("send-vehicles pede --vehicles N,N,... (e não --order)");
-    if (action == "routes" && (order || vehicles))
-        throw UsageError("routes pede só --company N");
+    if (action == "routes" && (order || vehicles)) throw UsageError("routes pede só --company N");
     if (action != "send-order" && action != "send-vehicles" && action != "routes")
         throw UsageError("operação ravex desconhecida: " + action);
     const double pedido = order ? static_cast<double>(parseIntegerOption("--order", *order)) : 0;

@@ -1,7 +1,8 @@
 // "Envia Pedido" for 1 000 orders of 4 items to the Ravex twin on loopback: the time per
 // order, and the share of it spent outside the HTTP round trips (the token cache, the
 // request template, the queries, the id updates and the log rows). Beside it, the floor: the
-// same five round trips per order made bare through the HTTP client. Run them interleaved:
+// same five round trips per order made bare through the HTTP client. And "Processa Retorno"
+// for 200 planned routes of 10 orders each. Run them interleaved:
 //
 //   monitoring_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=5
 //
@@ -14,7 +15,9 @@
 
 #include "data/query.h"
 #include "fake_services.h"
+#include "monitoring/integration_registry.h"
 #include "monitoring/monitoring_operations.h"
+#include "monitoring/route_calls.h"
 #include "net/http_client.h"
 #include "net/json.h"
 #include "order_bench_data.h"
@@ -63,6 +66,8 @@ void prepareRavex(data::Database& db) {
         {"Authenticate", "/api/v1/token"},
         {"enviarPedido", "/api/v1/pedido"},
         {"enviarItensPedido", "/api/v1/pedido/:id_pedido/item"},
+        {"obterRotas", "/api/v1/rota?"},
+        {"obterItensRota", "/api/v1/rota/:id_rota/itens"},
     };
     int id = 0;
     for (const auto& [nome, caminho] : recursos)
@@ -140,6 +145,80 @@ void BM_EnviaPedidoPostgreSQL(benchmark::State& state) {
     sendOrders(state, *data);
 }
 BENCHMARK(BM_EnviaPedidoPostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "Processa Retorno": 200 routes of 10 orders on one vehicle, planned for the day after the
+// last retrieval.
+constexpr int kRoutes = 200;
+constexpr int kOrdersPerRoute = 10;
+const DateTime kLastRetrieval = DateTime::fromYmd(2024, 3, 11, 8, 0, 0);
+
+OrderBenchData& routeOrders() {
+    static OrderBenchData* data = [] {
+        auto* d = new OrderBenchData(kRoutes * kOrdersPerRoute, 1);
+        prepareRavex(d->db());
+        data::executeSql(d->db(),
+                         "INSERT INTO NIMBO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA,"
+                         " ATIVO_INATIVO) VALUES (1, 'RAV 1A23', 'A')");
+        return d;
+    }();
+    return *data;
+}
+
+// Back to routes not retrieved yet (outside the timing).
+void forgetRetrieved(data::Database& db) {
+    db.startTransaction();
+    for (const char* sql :
+         {"UPDATE NIMBO_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL",
+          "DELETE FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO", "DELETE FROM NIMBO_VEN.ROMANEIO",
+          "DELETE FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR", "DELETE FROM NIMBO_MAT.INTEGRACAO_LOG"})
+        data::executeSql(db, sql);
+    data::executeSql(db,
+                     "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :P"
+                     " WHERE NOME_RECURSO = 'obterRotas'",
+                     {{"P", monitoring::textoPonteiro(kLastRetrieval)}});
+    db.commit();
+    auto& twin = dynamic_cast<fake::RavexTwin&>(services().twin("ravex"));
+    twin.reset();
+    services().control("ravex").clearLog();
+    int pedido = 0;
+    for (int r = 0; r < kRoutes; ++r) {
+        fake::RavexTwin::Route route{.id = std::to_string(60000 + r),
+                                     .placa = "RAV-1A23",
+                                     .distanciaMetros = 42000,
+                                     .data = "2024-03-11T14:00:00.000Z"};
+        for (int o = 1; o <= kOrdersPerRoute; ++o)
+            route.paradas.push_back({std::to_string(++pedido), o});
+        twin.addRoute(std::move(route));
+    }
+}
+
+void BM_ProcessaRetornoSQLite(benchmark::State& state) {
+    OrderBenchData& data = routeOrders();
+    NoLines lines;
+    double seconds = 0, outside = 0;
+    int failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetRetrieved(data.db());
+        monitoring::MonitoringSession s(data.db(), lines);
+        s.FormShow();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        failed += monitoring::processaRetorno(s, 1).ok() ? 0 : 1;
+        const std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
+        seconds += total.count();
+        outside += total.count() - std::chrono::duration<double>(s.tempoEmChamadas()).count();
+    }
+    data::Query count(
+        data.db(), "SELECT COUNT(*) FROM NIMBO_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO IS NOT NULL");
+    count.open();
+    const long long attached = count.field(0).asInt();
+    if (failed || attached != kRoutes * kOrdersPerRoute)
+        state.SkipWithError("the routes were not retrieved whole");
+    state.counters["s_por_retorno"] = seconds / state.iterations();
+    state.counters["fora_http_pct"] = 100 * outside / seconds;
+}
+BENCHMARK(BM_ProcessaRetornoSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor: a login, then per order the order and its four items posted bare.
 void BM_RoundTripsBare(benchmark::State& state) {

@@ -69,8 +69,8 @@ struct LinhaLog {
 };
 
 // gravarLogIntegracao: one log row for the resource (none when the resource does not exist)
-// and the resource's pointer moved to `agora` (unless the row says not to), both at once. Every text passes through
-// `mascara` first.
+// and the resource's pointer moved to `agora` (unless the row says not to), both at once.
+// Every text passes through `mascara` first.
 void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const SecretMask& mascara,
                          DateTime agora);
 

@@ -168,15 +168,11 @@ bool enviarProdutos(MonitoringSession& s, const std::string& ARecurso, double AI
                                  {"unidade", textoColuna(item, "UNIDADE_MEDIDA_INDEA")},
                                  {"pesoLiquido", textoColuna(item, "PESO_LIQUIDO")},
                                  {"pesoBruto", textoColuna(item, "PESO_BRUTO")}});
-    Resposta r;
-    try {
-        r = exigeSucesso(s, c, falha);
-    } catch (const Abort&) {
-        return false;
-    }
-    const std::string id = getCamposJsonString(r.texto, "data");
+    const std::optional<Resposta> r = sucessoOuNada(s, c, falha);
+    if (!r) return false;
+    const std::string id = getCamposJsonString(r->texto, "data");
     concluiChamada(
-        s, c, falha, r,
+        s, c, falha, *r,
         {"Envio de Produto Concluído", produto, "Produto: " + produto + " enviado com sucesso!"},
         [&] {
             atualizaId(s, "NIMBO_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", id, s.vSequencialProduto);

@@ -58,10 +58,10 @@ void MonitoringSession::gravarLogIntegracao(const std::string& nomeRecurso, int 
                                             const std::string& chave, int status, double idApi,
                                             double idRecurso, bool movePonteiro) {
     ultimoRecurso_ = nomeRecurso;
-    monitoring::gravarLogIntegracao(
-        db_, {nomeRecurso, tipo, identificador, retorno, envio, chave, status, idApi, idRecurso,
-              movePonteiro},
-        mascara_, agora());
+    monitoring::gravarLogIntegracao(db_,
+                                    {nomeRecurso, tipo, identificador, retorno, envio, chave,
+                                     status, idApi, idRecurso, movePonteiro},
+                                    mascara_, agora());
 }
 
 void MonitoringSession::pendente(int status, std::string envio, std::string identificador,

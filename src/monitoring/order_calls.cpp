@@ -26,14 +26,10 @@ bool enviarPedido(MonitoringSession& s, const std::string& ARecurso, double AIdA
                            {"observacoes", textoColuna(pedido, "OBSERVACAO")},
                            {"unidadeId", textoColuna(s.parametros().idEmpresaRavex)},
                            {"pontoReferenciaId", textoColuna(pedido, "PONTOREFERENCIAID")}});
-    Resposta r;
-    try {
-        r = exigeSucesso(s, c, falha);
-    } catch (const Abort&) {
-        return false;
-    }
-    const std::string id = getCamposJsonString(r.texto, "data");
-    concluiChamada(s, c, falha, r, {"Confirmação de Envio do Pedido Concluído", id, ""}, [&] {
+    const std::optional<Resposta> r = sucessoOuNada(s, c, falha);
+    if (!r) return false;
+    const std::string id = getCamposJsonString(r->texto, "data");
+    concluiChamada(s, c, falha, *r, {"Confirmação de Envio do Pedido Concluído", id, ""}, [&] {
         data::executeSql(s.db(),
                          "UPDATE NIMBO_VEN.PEDIDO SET ID_INTEGRACAO_RAVEX = :ID"
                          " WHERE SEQUENCIAL_PEDIDO = :PEDIDO",

@@ -99,8 +99,8 @@ RotaPlanejada leRota(const Json& rota) {
     r.id = getCamposJsonString(texto, "id");
     if (const Json* veiculo = membro(rota, "veiculo"); veiculo && veiculo->is_object())
         r.placa = getCamposJsonString(net::jsonText(*veiculo), "Placa");
-    r.kmFinal = numeroEscrito(getCamposJsonString(texto, "distanciaAjustadaemMetros")).value_or(0) /
-                1000;
+    r.kmFinal =
+        numeroEscrito(getCamposJsonString(texto, "distanciaAjustadaemMetros")).value_or(0) / 1000;
     return r;
 }
 

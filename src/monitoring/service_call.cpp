@@ -212,4 +212,12 @@ Resposta exigeSucesso(MonitoringSession& s, Chamada& c, const FalhaChamada& f) {
     return r;
 }
 
+std::optional<Resposta> sucessoOuNada(MonitoringSession& s, Chamada& c, const FalhaChamada& f) {
+    try {
+        return exigeSucesso(s, c, f);
+    } catch (const Abort&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace nimbo::monitoring

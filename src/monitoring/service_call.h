@@ -38,8 +38,8 @@ enum class Rigor { Estrita, Tolerante };
 struct Chamada {
     std::string recurso;  // resource name the call asks for
     double idApi = 0;
-    std::string endereco;  // the resource's full address
-    double idRecurso = 0;  // the resource's key (0 when it is not registered)
+    std::string endereco;                 // the resource's full address
+    double idRecurso = 0;                 // the resource's key (0 when it is not registered)
     std::optional<DateTime> dataInicial;  // the resource's pointer (its last log row)
     bool configurada = false;
     std::string metodo = "GET";
@@ -107,6 +107,8 @@ void falhaDaChamada(MonitoringSession& s, const Chamada& c, const FalhaChamada& 
 // Sends the call and gives its successful answer. An unsuccessful answer or an error takes
 // the failure path and ends with the silent abort.
 Resposta exigeSucesso(MonitoringSession& s, Chamada& c, const FalhaChamada& f);
+// The same for the calls whose failure makes their result false instead: nothing then.
+std::optional<Resposta> sucessoOuNada(MonitoringSession& s, Chamada& c, const FalhaChamada& f);
 
 // What a successful call leaves: its log row's identifier and key, and its green line
 // (none when empty).

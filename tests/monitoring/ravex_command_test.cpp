@@ -1,5 +1,6 @@
-// nimbo-roteirizacao ravex: the operations run by the batch command against the twin, the
-// lines on standard output with their colour as a word, the exit code.
+// nimbo-roteirizacao ravex: the operations run by the batch command against the twin (vehicles
+// and an order sent, then planned by the twin and fetched back as a manifest), the lines on
+// standard output with their colour as a word, the exit code.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,6 +59,16 @@ TEST_P(RavexCommandTest, SendsVehiclesAndAnOrderPrintingEachLineWithItsColour) {
     EXPECT_NE(order.out.find("[verde] Pedido integrado com sucesso...\n"), std::string::npos)
         << order.out;
     EXPECT_EQ(value("SELECT SITUACAO_INTEGRACAO FROM NIMBO_VEN.PEDIDO_INTEGRACAO").asString(), "E");
+
+    // Ravex planned the order on the vehicle it received; it comes back as a manifest.
+    const Outcome routes = run("ravex routes --company 1");
+    EXPECT_EQ(routes.code, 0) << routes.out << routes.err;
+    EXPECT_NE(routes.out.find("[verde] Roteirização id: "), std::string::npos) << routes.out;
+    EXPECT_EQ(value("SELECT R.CODIGO_VEICULO FROM NIMBO_VEN.ROMANEIO R JOIN NIMBO_VEN.PEDIDO P"
+                    " ON P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO"
+                    " WHERE P.SEQUENCIAL_PEDIDO = 1")
+                  .asDouble(),
+              3);
 }
 
 TEST_P(RavexCommandTest, ExitsWithOneWhenTheOperationDidNotFinishCleanly) {
@@ -84,6 +95,7 @@ TEST_P(RavexCommandTest, ExitsWithOneWhenTheOperationDidNotFinishCleanly) {
     EXPECT_EQ(run("ravex send-order --company 1").code, 64);
     EXPECT_EQ(run("ravex send-vehicles --company 1 --vehicles 1,x").code, 64);
     EXPECT_EQ(run("ravex voa --company 1").code, 64);
+    EXPECT_EQ(run("ravex routes --company 1 --order 1").code, 64);
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(RavexCommandTest);

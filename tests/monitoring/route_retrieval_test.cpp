@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "monitoring/integration_registry.h"
 #include "monitoring/monitoring_operations.h"
@@ -188,8 +190,7 @@ TEST_P(RouteRetrievalTest, AnEmptyWindowStillMovesForward) {
 
 TEST_P(RouteRetrievalTest, RefusedOrdersAreSkippedAndTheRunStopsAfterTheirRoute) {
     // Order 2 is on a manifest already, 3 is cancelled, 99 is no order of the company.
-    exec(
-        "INSERT INTO NIMBO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (777, 1)");
+    exec("INSERT INTO NIMBO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (777, 1)");
     exec("UPDATE NIMBO_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 777 WHERE SEQUENCIAL_PEDIDO = 2");
     exec("UPDATE NIMBO_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 3");
     twin().addRoute({.id = "58200",
@@ -214,8 +215,9 @@ TEST_P(RouteRetrievalTest, RefusedOrdersAreSkippedAndTheRunStopsAfterTheirRoute)
     // The route landed whole with the order that passed; the next route was not asked for.
     EXPECT_EQ(count("SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR"), 1);
     const double manifesto =
-        value("SELECT SEQUENCIAL_ROMANEIO FROM NIMBO_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX ="
-              " '58200'")
+        value(
+            "SELECT SEQUENCIAL_ROMANEIO FROM NIMBO_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX ="
+            " '58200'")
             .asDouble();
     EXPECT_EQ(manifestOf(1), manifesto);
     EXPECT_EQ(manifestOf(2), 777);
@@ -307,9 +309,8 @@ TEST_P(RouteRetrievalTest, ServiceFailuresLeaveNothingOfTheRoute) {
             << red.back();
         expectNoImport();
         // Logged against the resource read last, which moves no pointer.
-        EXPECT_EQ(identifiers().back(),
-                  std::string(c.itemsLine ? "obterItensRota" : "obterRotas") +
-                      ": Atualização de Rotas Pendente INCLUSÃO");
+        EXPECT_EQ(identifiers().back(), std::string(c.itemsLine ? "obterItensRota" : "obterRotas") +
+                                            ": Atualização de Rotas Pendente INCLUSÃO");
         EXPECT_EQ(pointerOf("obterRotas"), monitoring::textoPonteiro(ponteiro));
     }
 }
@@ -321,17 +322,60 @@ TEST_P(RouteRetrievalTest, SentOrdersComeBackAsPlannedRoutes) {
     lines.lines.clear();
     const auto r = retrieve();
     ASSERT_TRUE(r.ok()) << lines.all();
-    EXPECT_EQ(
-        value("SELECT CODIGO_VEICULO FROM NIMBO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
-              {{"R", manifestOf(1)}})
-            .asDouble(),
-        1);
+    EXPECT_EQ(value("SELECT CODIGO_VEICULO FROM NIMBO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                    {{"R", manifestOf(1)}})
+                  .asDouble(),
+              1);
     // Asked again from the new pointer, the route does not come back.
     lines.lines.clear();
     agora.set(agora.now() + 1.0 / 24);
     ASSERT_TRUE(retrieve().ok()) << lines.all();
     EXPECT_TRUE(lines.has("Nenhuma Roteirização Disponível...", LineColour::Highlight))
         << lines.all();
+}
+
+TEST_P(RouteRetrievalTest, WorkstationsRetrievingAtOnceNeverAttachAnOrderTwice) {
+    // Three workstations fetch the same window: Ravex gives each the same two routes.
+    twin().addRoute({.id = "58600",
+                     .placa = "DEF5G67",
+                     .distanciaMetros = 1000,
+                     .data = kDia,
+                     .paradas = {{"1", 1}, {"2", 2}}});
+    twin().addRoute({.id = "58601",
+                     .placa = "GHI 8901",
+                     .distanciaMetros = 1000,
+                     .data = kDia,
+                     .paradas = {{"3", 1}, {"4", 2}}});
+    constexpr int kWorkstations = 3;
+    std::atomic<int> whole{0}, stopped{0};
+    std::vector<std::thread> workstations;
+    for (int w = 0; w < kWorkstations; ++w)
+        workstations.emplace_back([&] {
+            auto db = testDatabase().openDatabase();
+            RecordedLines own;
+            const auto r = monitoring::processaRetorno(*db, 1, own, options());
+            (r.ok() ? whole : stopped)++;
+        });
+    for (auto& t : workstations) t.join();
+
+    EXPECT_GE(whole.load(), 1);
+    EXPECT_EQ(whole + stopped, kWorkstations);
+    // Each order on one manifest, the one its return-order row names.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"), 4);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT SEQUENCIAL_PEDIDO) FROM"
+                    " NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"),
+              4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NIMBO_VEN.PEDIDO P"
+                    " JOIN NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO X"
+                    " ON X.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"
+                    " JOIN NIMBO_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"
+                    " AND R.ID_RETORNO_ROTEIRIZADOR = X.ID_RETORNO_ROTEIRIZADOR"),
+              4);
+    // Every manifest stored has its return record.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NIMBO_VEN.ROMANEIO R WHERE NOT EXISTS (SELECT 1 FROM"
+                    " NIMBO_VEN.RETORNO_ROTEIRIZADOR T"
+                    " WHERE T.ID_RETORNO_ROTEIRIZADOR = R.ID_RETORNO_ROTEIRIZADOR)"),
+              0);
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(RouteRetrievalTest);

@@ -1,6 +1,6 @@
 // The monitoring window offscreen, opened by the routing window of a Ravex company: "Enviar"
 // sends the current pending order, the person reads the coloured lines in a modal window,
-// and the order leaves the pending list.
+// and the order leaves the pending list; "Processar Retorno" fetches the planned routes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,6 +57,7 @@ class MonitoringWindowTest : public MonitoringTest {
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> routingWindow() {
         routing::RoutingWindowFeatures features;
         features.enviaPedidoMonitoramento = monitoring::enviaPedidoPeloMonitoramento;
+        features.processaRetornoMonitoramento = monitoring::processaRetornoPeloMonitoramento;
         auto w = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(database(), features, &dialogs);
         w->show();
         w->edtDataInicial->setDate(QDate(2024, 3, 1));
@@ -131,6 +132,32 @@ TEST_P(MonitoringWindowTest, EnviarWithoutOrdersIsRefusedBeforeAnyWindow) {
               std::vector<std::string>{"OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos "
                                        "um pedido. Por favor verifique."});
     EXPECT_TRUE(requests().empty());
+}
+
+TEST_P(MonitoringWindowTest, ProcessarRetornoFetchesThePlannedRoutesAsManifests) {
+    setPointer("obterRotas", DateTime::fromYmd(2024, 3, 11, 8, 0, 0));
+    twin().addRoute({.id = "58500",
+                     .placa = "ABC-1234",
+                     .distanciaMetros = 12500,
+                     .data = "2024-03-11T14:00:00.000Z",
+                     .paradas = {{"1", 1}}});
+    auto w = routingWindow();
+    dialogs.queueConfirmation(true);
+    w->B_ProcessarRetornoClick();
+
+    ASSERT_EQ(modals, 1);
+    EXPECT_TRUE(panelsHidden);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().text, "Localizando Rotas");
+    EXPECT_EQ(seen.back().text, "Roteirização id: 58500 concluída...");
+    EXPECT_EQ(seen.back().colour, QColor(0, 128, 0));
+    EXPECT_EQ(value("SELECT P.SEQUENCIAL_PEDIDO FROM NIMBO_VEN.PEDIDO P"
+                    " JOIN NIMBO_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"
+                    " WHERE R.ID_INTEGRACAO_RAVEX = '58500' AND R.CODIGO_VEICULO = 1")
+                  .asDouble(),
+              1);
+    // The search after the retrieval no longer lists the attached order as pending.
+    EXPECT_EQ(w->session().pedidos().rowCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, MonitoringWindowTest, ::testing::Values(BackendKind::SQLite),
