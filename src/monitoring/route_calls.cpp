@@ -176,11 +176,35 @@ ItensDaRota buscaItensRota(MonitoringSession& s, const std::string& ARecurso, do
     return i;
 }
 
+// The manifest a route goes to: a new one, or the one an earlier run created for it.
+struct RomaneioDaRota {
+    double numero = 0;
+    double veiculo = 0;
+    double retorno = 0;  // the earlier run's return record; 0 for a new manifest
+};
+
+// A run that stopped at a refused order leaves the window where it was, so the next run
+// gets the same routes again. A route whose manifest is stored already goes on filling it:
+// imported a second time, it would split its orders over two manifests and refuse its own
+// orders as attached elsewhere, and the window would never move again.
+std::optional<RomaneioDaRota> romaneioJaCriado(MonitoringSession& s, const std::string& idRota) {
+    data::Query q(s.db(),
+                  "SELECT SEQUENCIAL_ROMANEIO, CODIGO_VEICULO, ID_RETORNO_ROTEIRIZADOR"
+                  " FROM NIMBO_VEN.ROMANEIO WHERE CODIGO_EMPRESA = :EMPRESA"
+                  " AND ID_INTEGRACAO_RAVEX = :ROTA AND ID_RETORNO_ROTEIRIZADOR IS NOT NULL"
+                  " ORDER BY SEQUENCIAL_ROMANEIO");
+    q.bind("EMPRESA", s.vCodigoEmpresa);
+    q.bind("ROTA", idRota);
+    q.open();
+    if (q.eof()) return std::nullopt;
+    return RomaneioDaRota{q.field(0).asDouble(), q.field(1).asDouble(), q.field(2).asDouble()};
+}
+
 // obterItensRota, second half, with the route's own rows: the return record, the manifest
-// and the orders that pass the checks, each with its log row, in one transaction. False
-// when an order was refused.
+// and the orders that pass the checks, each with its log row, in one transaction. Orders
+// already on the route's manifest are left as they are. False when an order was refused.
 bool gravaRota(MonitoringSession& s, returns::ImportacaoRetorno& imp, const RotaPlanejada& rota,
-               double romaneio, double veiculo, const ItensDaRota& i) {
+               const RomaneioDaRota& romaneio, const ItensDaRota& i) {
     const Chamada& c = i.chamada;
     const Resposta& r = i.resposta;
     const std::string chave = getCamposJsonString(r.texto, "id");
@@ -190,27 +214,35 @@ bool gravaRota(MonitoringSession& s, returns::ImportacaoRetorno& imp, const Rota
     };
     returns::TransacaoImportacao t(s.db());
     try {
-        imp.insereRetorno(kNomeArquivo);
-        returns::NovoRomaneio manifesto;
-        manifesto.numero = romaneio;
-        manifesto.codigoVeiculo = veiculo;
-        manifesto.kmFinal = rota.kmFinal;
-        manifesto.valorPedagio = 0.0;
-        manifesto.idIntegracaoRavex = rota.id;
-        imp.insereRomaneio(manifesto);
+        if (romaneio.retorno != 0) {
+            imp.continuaRetorno(romaneio.retorno);
+        } else {
+            imp.insereRetorno(kNomeArquivo);
+            returns::NovoRomaneio manifesto;
+            manifesto.numero = romaneio.numero;
+            manifesto.codigoVeiculo = romaneio.veiculo;
+            manifesto.kmFinal = rota.kmFinal;
+            manifesto.valorPedagio = 0.0;
+            manifesto.idIntegracaoRavex = rota.id;
+            imp.insereRomaneio(manifesto);
+        }
 
         std::vector<double> pedidos;
         for (const ItemRota& item : i.itens) pedidos.push_back(item.pedido);
         imp.reservaPedidos(pedidos);
         bool todos = true;
         for (const ItemRota& item : i.itens) {
-            if (const char* recusa = textoRecusa(imp.verificacao().motivo(item.pedido))) {
+            const Motivo motivo = imp.verificacao().motivo(item.pedido);
+            if (motivo == Motivo::JaVinculado &&
+                imp.verificacao().romaneioDoPedido(item.pedido) == romaneio.numero)
+                continue;
+            if (const char* recusa = textoRecusa(motivo)) {
                 s.exibirLog(recusa, LineColour::Red);
                 registra("Atualização de Ítens Rotas Pendente");
                 todos = false;
                 continue;
             }
-            imp.vinculaPedido({.romaneio = romaneio,
+            imp.vinculaPedido({.romaneio = romaneio.numero,
                                .pedido = item.pedido,
                                .placa = rota.placa,
                                .ordemCarregamento = item.ordemCarregamento});
@@ -251,11 +283,17 @@ bool obterRotas(MonitoringSession& s, const std::string& ARecurso, double AIdAPI
             for (const RotaPlanejada& rota : rotas) {
                 s.exibirLog("Iniciando Roteirização", LineColour::Black);
                 s.vIdRota = rota.id;
-                const double romaneio = imp.proximoRomaneio();
-                s.vSequencialRomaneio = romaneio;
-                const double veiculo = localizarVeiculoPorPlaca(s, imp, romaneio, rota.placa);
+                std::optional<RomaneioDaRota> romaneio = romaneioJaCriado(s, rota.id);
+                if (!romaneio) {
+                    romaneio.emplace();
+                    romaneio->numero = imp.proximoRomaneio();
+                    s.vSequencialRomaneio = romaneio->numero;
+                    romaneio->veiculo =
+                        localizarVeiculoPorPlaca(s, imp, romaneio->numero, rota.placa);
+                }
+                s.vSequencialRomaneio = romaneio->numero;
                 const ItensDaRota itens = buscaItensRota(s, "obterItensRota", AIdAPI);
-                if (!gravaRota(s, imp, rota, romaneio, veiculo, itens)) return false;
+                if (!gravaRota(s, imp, rota, *romaneio, itens)) return false;
                 s.exibirLog("Roteirização id: " + rota.id + " concluída...", LineColour::Green);
             }
         }

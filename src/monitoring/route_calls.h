@@ -11,7 +11,8 @@
 // transaction waits on the service. A refused order is skipped (its red line and a pending
 // log row); the route's other orders are attached, and no later route is processed in that
 // run. The closing log row, which moves the window forward, is written only when every route
-// was processed whole.
+// was processed whole. A route met again (the window of a run that stopped is asked
+// again) goes on filling the manifest stored for it.
 #include <string>
 
 #include "monitoring/monitoring_operations.h"

@@ -239,6 +239,39 @@ TEST_P(RouteRetrievalTest, RefusedOrdersAreSkippedAndTheRunStopsAfterTheirRoute)
     EXPECT_EQ(pointerOf("obterRotas"), monitoring::textoPonteiro(ponteiro));
 }
 
+TEST_P(RouteRetrievalTest, TheNextRunFillsTheManifestOfARouteThatStoppedEarly) {
+    exec("UPDATE NIMBO_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 3");
+    twin().addRoute({.id = "58700",
+                     .placa = "DEF5G67",
+                     .distanciaMetros = 5000,
+                     .data = kDia,
+                     .paradas = {{"1", 1}, {"3", 2}}});
+    twin().addRoute({.id = "58701",
+                     .placa = "DEF5G67",
+                     .distanciaMetros = 5000,
+                     .data = kDia,
+                     .paradas = {{"4", 1}}});
+    EXPECT_FALSE(retrieve().concluida);
+    const double manifesto = manifestOf(1);
+    ASSERT_GT(manifesto, 0);
+
+    // The order is released; the same window comes again.
+    exec("UPDATE NIMBO_VEN.PEDIDO SET SITUACAO = 'L' WHERE SEQUENCIAL_PEDIDO = 3");
+    lines.lines.clear();
+    ASSERT_TRUE(retrieve().ok()) << lines.all();
+    EXPECT_TRUE(lines.of(LineColour::Red).empty()) << lines.all();
+    EXPECT_EQ(manifestOf(1), manifesto);
+    EXPECT_EQ(manifestOf(3), manifesto);
+    EXPECT_GT(manifestOf(4), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NIMBO_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = '58700'"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR"), 2);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT X.ID_RETORNO_ROTEIRIZADOR) FROM"
+                    " NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO X WHERE X.SEQUENCIAL_PEDIDO IN (1, 3)"),
+              1);
+    EXPECT_EQ(pointerOf("obterRotas"), monitoring::textoPonteiro(agora.now()));
+}
+
 TEST_P(RouteRetrievalTest, AnUnknownPlateIsStoredAsTheRoutesInconsistencyAndEndsTheRun) {
     twin().addRoute({.id = "58300",
                      .placa = "ZZZ-9999",

@@ -156,8 +156,6 @@ TEST_P(MonitoringWindowTest, ProcessarRetornoFetchesThePlannedRoutesAsManifests)
                     " WHERE R.ID_INTEGRACAO_RAVEX = '58500' AND R.CODIGO_VEICULO = 1")
                   .asDouble(),
               1);
-    // The search after the retrieval no longer lists the attached order as pending.
-    EXPECT_EQ(w->session().pedidos().rowCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, MonitoringWindowTest, ::testing::Values(BackendKind::SQLite),

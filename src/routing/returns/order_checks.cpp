@@ -139,6 +139,11 @@ VerificacaoPedidos::Motivo VerificacaoPedidos::motivo(double pedido) {
     return Motivo::Nenhum;
 }
 
+double VerificacaoPedidos::romaneioDoPedido(double pedido) {
+    const Value& r = estado(pedido).romaneio;
+    return r.isNull() ? 0 : r.asDouble();
+}
+
 void VerificacaoPedidos::vinculado(double pedido, double romaneio) {
     Estado& e = estados_[pedido];
     e.romaneio = romaneio;

@@ -39,6 +39,8 @@ class VerificacaoPedidos {
     // report refusals in their own words.
     enum class Motivo { Nenhum, ForaDaEmpresa, JaVinculado, Cancelado };
     Motivo motivo(double pedido);
+    // The manifest the order is on, as read (0 when none).
+    double romaneioDoPedido(double pedido);
 
     // The order was attached to `romaneio` (a manifest of this import): a second appearance
     // of the order in the same return is then refused by the manifest check.

@@ -78,6 +78,9 @@ class ImportacaoRetorno {
     // Inserts the return record (SITUACAO "F", DATA_IMPORTACAO the server's date and time)
     // and remembers its id.
     double insereRetorno(const std::string& nomeArquivo);
+    // Goes on filling a return record written earlier: a service import that stopped before
+    // a trip was complete attaches the trip's remaining orders to the manifest it created.
+    void continuaRetorno(double retorno) { retorno_ = retorno; }
     double retorno() const { return retorno_; }
 
     // Draws the next manifest number; the orders it gets are those of scratch key 3.
