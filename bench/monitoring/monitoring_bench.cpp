@@ -21,6 +21,7 @@
 #include "net/http_client.h"
 #include "net/json.h"
 #include "order_bench_data.h"
+#include "ravex/ravex_twin.h"
 
 namespace nimbo::bench {
 namespace {
