@@ -86,6 +86,8 @@ void forgetSent(data::Database& db) {
     data::executeSql(db, "UPDATE NIMBO_VEN.ITEM_PEDIDO SET ID_INTEGRACAO_RAVEX = NULL");
     data::executeSql(db, "DELETE FROM NIMBO_VEN.PEDIDO_INTEGRACAO");
     data::executeSql(db, "DELETE FROM NIMBO_MAT.INTEGRACAO_LOG");
+    // The twin forgets the tokens it gave: the next run logs in again.
+    data::executeSql(db, "UPDATE NIMBO_MAT.INTEGRACAO_API SET TOKEN = NULL");
     db.commit();
     dynamic_cast<fake::Twin&>(services().twin("ravex")).reset();
     services().control("ravex").clearLog();
@@ -171,7 +173,8 @@ void forgetRetrieved(data::Database& db) {
     for (const char* sql :
          {"UPDATE NIMBO_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL",
           "DELETE FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO", "DELETE FROM NIMBO_VEN.ROMANEIO",
-          "DELETE FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR", "DELETE FROM NIMBO_MAT.INTEGRACAO_LOG"})
+          "DELETE FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR", "DELETE FROM NIMBO_MAT.INTEGRACAO_LOG",
+          "UPDATE NIMBO_MAT.INTEGRACAO_API SET TOKEN = NULL"})
         data::executeSql(db, sql);
     data::executeSql(db,
                      "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :P"
