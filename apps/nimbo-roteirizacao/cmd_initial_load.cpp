@@ -2,15 +2,17 @@
 // window. The family/group rows or the vehicles named are ticked in the tab's lists (the
 // customers are those of the period given), and the load runs as the window runs it: the
 // planner files of the company's layout, or the vehicles sent through the monitoring
-// service.
+// service ("Envia Carga", its lines on standard output).
 #include <iostream>
 #include <ostream>
 #include <set>
 #include <utility>
 
 #include "command.h"
+#include "console_lines.h"
 #include "core/progress.h"
 #include "data/shared_routines.h"
+#include "monitoring/monitoring_operations.h"
 #include "routing/initial_load_lists.h"
 #include "routing/initial_load_run.h"
 #include "routing/routing_session.h"
@@ -130,7 +132,14 @@ int runInitialLoad(Context& ctx) {
             [](long long v) {
                 return "o veículo " + std::to_string(v) + " não está entre os veículos ativos";
             });
-        return exitCode(routing::gerarCargaVeiculos(listas, {}), ctx.out);
+        // A company that plans through the monitoring service gets each vehicle by "Envia
+        // Carga", its lines on standard output as the ravex command prints them.
+        ConsoleLines lines(ctx.out);
+        const routing::EnvioCargaMonitoramento envio = [&](const std::vector<double>& veiculos) {
+            return monitoring::enviaCarga(ctx.db(), static_cast<double>(company), veiculos, lines)
+                .ok();
+        };
+        return exitCode(routing::gerarCargaVeiculos(listas, envio), ctx.out);
     }
     // The window's period unless one is given: the server's date and the 360 days before.
     if (!from) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command.h"
+#include "console_lines.h"
 #include "core/progress.h"
 #include "monitoring/monitoring_operations.h"
 #include "monitoring/route_calls.h"
@@ -14,31 +15,6 @@
 
 namespace nimbo::cli {
 namespace {
-
-class ConsoleLines : public monitoring::ProgressLines {
-  public:
-    explicit ConsoleLines(std::ostream& out) : out_(out) {}
-    void exibirLog(const std::string& texto, monitoring::LineColour cor) override {
-        out_ << '[' << monitoring::colourWord(cor) << "] " << texto << std::endl;
-    }
-
-  private:
-    std::ostream& out_;
-};
-
-std::vector<double> parseVehicles(const std::string& text) {
-    std::vector<double> vehicles;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        vehicles.push_back(static_cast<double>(parseIntegerOption(
-            "--vehicles",
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start))));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return vehicles;
-}
 
 int runRavex(Context& ctx) {
     const long long company = parseIntegerOption("--company", ctx.args.required("--company"));
@@ -55,8 +31,10 @@ int runRavex(Context& ctx) {
     if (action != "send-order" && action != "send-vehicles" && action != "routes")
         throw UsageError("operação ravex desconhecida: " + action);
     const double pedido = order ? static_cast<double>(parseIntegerOption("--order", *order)) : 0;
-    const std::vector<double> veiculos =
-        vehicles ? parseVehicles(*vehicles) : std::vector<double>{};
+    std::vector<double> veiculos;
+    if (vehicles)
+        for (long long v : parseIntegerListOption("--vehicles", *vehicles))
+            veiculos.push_back(static_cast<double>(v));
 
     // As in the routing window, only a company whose planner works through the monitoring
     // service opens the monitoring operations.

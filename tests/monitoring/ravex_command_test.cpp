@@ -98,6 +98,28 @@ TEST_P(RavexCommandTest, ExitsWithOneWhenTheOperationDidNotFinishCleanly) {
     EXPECT_EQ(run("ravex routes --company 1 --order 1").code, 64);
 }
 
+// The initial load's vehicles of a Ravex company go out by "Envia Carga", printed as the ravex
+// command prints them; a refused send is a failure.
+TEST_P(RavexCommandTest, InitialLoadSendsTheVehiclesThroughTheService) {
+    Outcome r = run("--yes initial-load vehicles --company 1 --vehicles 3,2");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "[preto] Localizando Transportadora...\n"
+              "[verde] Atualização Transportadora enviado com sucesso...\n"
+              "[preto] Enviando Tipo Veículo...\n"
+              "[verde] Tipo Veículo enviado com sucesso...\n"
+              "[preto] Localizando Transportadora...\n"
+              "[destaque] Transportadora não localizada\n"
+              "[preto] Enviando Veículo\n"
+              "[verde] Veículo enviado com sucesso...\n");
+
+    twin().refuse("veiculo", {.status = 400});
+    r = run("--yes initial-load vehicles --company 1 --vehicles 1");
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("[vermelho] Atenção! Falha no Envio do Veículo - "), std::string::npos)
+        << r.out;
+}
+
 NIMBO_INSTANTIATE_BOTH_BACKENDS(RavexCommandTest);
 
 }  // namespace

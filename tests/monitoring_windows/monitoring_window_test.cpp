@@ -158,6 +158,36 @@ TEST_P(MonitoringWindowTest, ProcessarRetornoFetchesThePlannedRoutesAsManifests)
               1);
 }
 
+// "Enviar" on the initial load's "Veículos": one monitoring window sends every ticked vehicle,
+// and the vehicles list read after it has no tick left and shows the ids Ravex gave.
+TEST_P(MonitoringWindowTest, EnviarOnVehiclesSendsEachTickedVehicleAndClearsTheTicks) {
+    routing::RoutingWindowFeatures features;
+    features.enviaCargaMonitoramento = monitoring::enviaCargaPeloMonitoramento;
+    auto w = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(database(), features, &dialogs);
+    w->show();
+    w->pgPrincipal->setCurrentWidget(w->tbCargaInicial);
+    ASSERT_EQ(w->pgCargaInicial->currentWidget(), w->tbVeiculos);
+    ASSERT_EQ(w->btnCargaVeiculos->text().toStdString(), "Enviar");
+    data::RowSet& veiculos = w->cargaInicial().veiculos();
+    ASSERT_EQ(veiculos.rowCount(), 3u);
+    for (size_t r = 0; r < veiculos.rowCount(); ++r)
+        veiculos.setTicked(r, veiculos.value(r, "CODIGO").asDouble() != 2);
+    dialogs.queueConfirmation(true);
+
+    w->btnCargaVeiculos->click();
+
+    ASSERT_EQ(modals, 1);  // one window for both vehicles
+    EXPECT_TRUE(panelsHidden);
+    int enviados = 0;
+    for (const Line& l : seen) enviados += l.text == "Veículo enviado com sucesso...";
+    EXPECT_EQ(enviados, 2);
+    EXPECT_EQ(requestsTo("/veiculo").size(), 2u);
+    EXPECT_EQ(veiculos.tickedCount(), 0u);
+    for (size_t r = 0; r < veiculos.rowCount(); ++r)
+        EXPECT_FALSE(veiculos.value(r, "ID_INTEGRACAO_RAVEX").isNull()) << r;
+    EXPECT_TRUE(w->pnlProgressBar->isHidden());
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, MonitoringWindowTest, ::testing::Values(BackendKind::SQLite),
                          backendName);
 
