@@ -30,4 +30,10 @@ INSERT INTO NIMBO.TRADUCAO_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES
     (608, '%TEMPO DE ESPERA%BLOQUEIO%', 'O registro está bloqueado por outro usuário. Aguarde alguns instantes e tente novamente.'),
     (609, '%IMPASSE DETECTADO%', 'O registro está bloqueado por outro usuário. Aguarde alguns instantes e tente novamente.'),
     (610, '%DATABASE IS LOCKED%', 'O registro está bloqueado por outro usuário. Aguarde alguns instantes e tente novamente.'),
-    (611, '%DATABASE TABLE IS LOCKED%', 'O registro está bloqueado por outro usuário. Aguarde alguns instantes e tente novamente.');
+    (611, '%DATABASE TABLE IS LOCKED%', 'O registro está bloqueado por outro usuário. Aguarde alguns instantes e tente novamente.'),
+    (701, '%ORA-01653%', 'Não há espaço livre no disco do banco de dados. Libere espaço e tente novamente.'),
+    (702, '%ORA-01654%', 'Não há espaço livre no disco do banco de dados. Libere espaço e tente novamente.'),
+    (703, '%NO SPACE LEFT ON DEVICE%', 'Não há espaço livre no disco do banco de dados. Libere espaço e tente novamente.'),
+    (704, '%COULD NOT EXTEND FILE%', 'Não há espaço livre no disco do banco de dados. Libere espaço e tente novamente.'),
+    (705, '%N%O H% ESPA%O DISPON%VEL NO DISPOSITIVO%', 'Não há espaço livre no disco do banco de dados. Libere espaço e tente novamente.'),
+    (706, '%DATABASE OR DISK IS FULL%', 'Não há espaço livre no disco do banco de dados. Libere espaço e tente novamente.');

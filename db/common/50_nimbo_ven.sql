@@ -172,6 +172,17 @@ CREATE TABLE NIMBO_VEN.CLIENTE_INTEGRACAO (
 );
 CREATE UNIQUE INDEX UX_CLIENTE_INTEGRACAO_CLIENTE ON NIMBO_VEN.CLIENTE_INTEGRACAO (CODIGO_CLIENTE);
 
+-- Files of export runs under their temporary names: "G" while the run writes them, "P" once
+-- the run recorded its orders (committed with them) until the file has its final name. The
+-- company's next export finishes what a run that was interrupted left here.
+CREATE TABLE NIMBO_VEN.PUBLICACAO_ARQUIVO (
+    ARQUIVO_TEMPORARIO  VARCHAR(1000) NOT NULL,
+    ARQUIVO_FINAL       VARCHAR(1000) NOT NULL,
+    CODIGO_EMPRESA      NUMERIC NOT NULL,
+    SITUACAO            VARCHAR(1) NOT NULL,
+    CONSTRAINT PK_PUBLICACAO_ARQUIVO PRIMARY KEY (ARQUIVO_TEMPORARIO)
+);
+
 -- One row per import of a route planner's answer.
 CREATE TABLE NIMBO_VEN.RETORNO_ROTEIRIZADOR (
     ID_RETORNO_ROTEIRIZADOR  NUMERIC NOT NULL,

@@ -20,6 +20,13 @@ struct Result {
     long long rowsAffected = 0;
 };
 
+// A lock that one session at a time holds under a name of the caller's choice, until the
+// object goes away or the session ends: a program that dies lets its locks go with it.
+class SessionLock {
+  public:
+    virtual ~SessionLock() = default;
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -45,6 +52,10 @@ class Backend {
     virtual DateTime serverNow() = 0;
     // The session's database user.
     virtual std::string currentUser() = 0;
+
+    // Takes the named lock for this session; nullptr when another session holds it. Not
+    // re-entrant: a session asks for a name once. Throws DatabaseError when it cannot tell.
+    virtual std::unique_ptr<SessionLock> tryLock(const std::string& name) = 0;
 
     // The handle to give to another component that shares this session.
     virtual NimboDbHandle* handle() = 0;

@@ -30,6 +30,23 @@ std::string conninfoQuote(const std::string& v) {
     }
     return out + "'";
 }
+// A whole number of seconds, 0 or more; the default when the entry is absent or empty.
+std::chrono::seconds secondsSetting(const IniFile& ini, const char* section, const char* key,
+                                    std::chrono::seconds fallback) {
+    const std::string text = ini.value(section, key);
+    if (text.empty()) return fallback;
+    size_t used = 0;
+    long long n = -1;
+    try {
+        n = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || n < 0 || n > 86400)
+        throw Error("Configuração inválida: [" + std::string(section) + "] " + key + " = " + text +
+                    " (informe um número de segundos).");
+    return std::chrono::seconds(n);
+}
 }  // namespace
 
 std::string InstallationSettings::defaultPath() {
@@ -49,6 +66,7 @@ InstallationSettings InstallationSettings::fromIni(const IniFile& ini) {
     s.pgPassword = ini.value("database", "password");
     s.role = ini.value("database", "role");
     s.rolePassword = ini.value("database", "role_password");
+    s.exportLockWait = secondsSetting(ini, "exportacao", "espera_bloqueio", s.exportLockWait);
     if (!env("NIMBO_PG_PASSWORD").empty()) s.pgPassword = env("NIMBO_PG_PASSWORD");
     if (!env("NIMBO_ROLE_PASSWORD").empty()) s.rolePassword = env("NIMBO_ROLE_PASSWORD");
     return s;

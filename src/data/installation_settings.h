@@ -3,6 +3,7 @@
 // addresses of the services. Read from an INI file: the path in NIMBO_CONFIG, else
 // nimbo.ini beside the running program. Secrets may come from the environment instead
 // (NIMBO_PG_PASSWORD, NIMBO_ROLE_PASSWORD) and are never printed or logged.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,10 @@ struct InstallationSettings {
     std::string pgPassword;    // password=... or NIMBO_PG_PASSWORD
     std::string role;          // role=...
     std::string rolePassword;  // role_password=... or NIMBO_ROLE_PASSWORD
-    IniFile ini;               // every entry, for the sections other layers read
+    // [exportacao] espera_bloqueio=...: how long an export waits for another export of the
+    // same company to end before it gives up.
+    std::chrono::seconds exportLockWait{30};
+    IniFile ini;  // every entry, for the sections other layers read
 
     // The file named by NIMBO_CONFIG, else nimbo.ini beside the program.
     static std::string defaultPath();

@@ -175,3 +175,22 @@ std::string LeParametrosSessao(Database& db) {
 }
 
 }  // namespace nimbo::data
+
+namespace nimbo::data {
+
+std::string TraduzErro(Database& db, const std::string& raw) {
+    try {
+        Query q(db, "SELECT mensagem_erro(:1) AS MENSAGEM");
+        q.bind("1", raw);
+        q.open();
+        if (!q.eof()) {
+            const std::string message = q.field("MENSAGEM").asString();
+            if (!message.empty()) return message;
+        }
+    } catch (...) {
+        // The raw text below says it as well as it can.
+    }
+    return raw;
+}
+
+}  // namespace nimbo::data

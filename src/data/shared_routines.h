@@ -53,6 +53,11 @@ void GravaClausulaIn(int key, const Value& value);
 std::string SubstituiTexto(const std::string& text, const std::string& sought,
                            const std::string& replacement);
 
+// The message the database gives the person for a raw error (mensagem_erro, as the error
+// window shows it); the raw text itself when there is no translation or the database
+// cannot be asked.
+std::string TraduzErro(Database& db, const std::string& raw);
+
 // Reads the host's session parameters ("*BDE*" rows of NIMBO.NIMBO_SESSION, in N_VALUE
 // order), removes them from the table, and gives them as "NAME=value" lines.
 std::string LeParametrosSessao(Database& db);

@@ -1,10 +1,15 @@
 #include "routing/export_run.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <set>
 
 #include "core/errors.h"
 #include "core/text/fixed_width.h"
+#include "data/installation_settings.h"
 #include "data/query.h"
+#include "data/session_lock.h"
 #include "data/shared_routines.h"
 #include "data/transaction.h"
 #include "routing/integration_status.h"
@@ -14,6 +19,7 @@
 #include "routing/remittance/U_ExportacaoRoadnetClientes.h"
 #include "routing/remittance/U_ExportacaoRoadnetPedidos.h"
 #include "routing/remittance/generic_planner_writer.h"
+#include "routing/remittance/remittance_files.h"
 #include "routing/remittance/remittance_sources.h"
 
 namespace nimbo::routing {
@@ -34,19 +40,30 @@ const char* const kEnviadosPeloMonitoramento =
     "OPERAÇÃO NÃO PERMITIDA! Os pedidos de empresas com o layout Ravex 2.0 são enviados pelo "
     "monitoramento de viagens.";
 
+const char* const kAguardandoOutraExportacao =
+    "Aguardando o término de outra exportação de pedidos da empresa...";
+const char* const kJaEnviadosPorOutra =
+    "Os pedidos selecionados já foram enviados por outra exportação da empresa, concluída "
+    "enquanto esta aguardava. Nenhum arquivo foi gerado.";
+const char* const kParteJaEnviada =
+    "Pedidos selecionados que outra exportação da empresa enviou enquanto esta aguardava "
+    "ficaram de fora desta: ";
+const char* const kNaoRegistrados =
+    "Não foi possível registrar os pedidos como enviados! Nenhum arquivo foi entregue ao "
+    "roteirizador e os pedidos continuam pendentes. \rOcorreu o seguinte erro: ";
+
 enum class Planejador { PathFind, Roadnet };
 
 std::string pastaExportacao(const RoutingSession& s) {
     return s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString();
 }
 
-// The full path of a file a writer named without its folder.
-std::string caminhoNaPasta(const RoutingSession& s, const std::string& nome) {
-    return (std::filesystem::path(pastaExportacao(s)) / nome).string();
+std::string codigoEmpresa(const RoutingSession& s) {
+    return std::to_string(static_cast<long long>(s.company()));
 }
 
 // Ends the run on a rule, after its message.
-[[noreturn]] void interrompe(RoutingSession& s, const char* mensagem) {
+[[noreturn]] void interrompe(RoutingSession& s, const std::string& mensagem) {
     s.dialogs().error(mensagem);
     s.progress().hide();
     throw Abort();
@@ -87,37 +104,143 @@ SituacaoPedidoEnviado situacaoDe(const TPedidoRoadnet& r) {
 SituacaoPedidoEnviado situacaoDe(const TPedidoRastreador& r) {
     return situacaoDe(r, r.FDocumento);
 }
+double numeroDe(const TPedidoRoteirizador& r) {
+    return numeroDoRegistro(r.FNumeroPedido);
+}
+double numeroDe(const TPedidoRoadnet& r) {
+    return numeroDoRegistro(r.FNumeroPedido);
+}
+double numeroDe(const TPedidoRastreador& r) {
+    return numeroDoRegistro(r.FDocumento);
+}
 
-// One integration row per record, in list order. A failure ends the loop and the orders
-// before it keep their rows. The rows go in one transaction (a savepoint per record keeps
-// the earlier ones when a later one fails) and the lists are searched again once, after
-// the loop, also after a failure: searching after every row, or committing every row on
-// its own, made a run of thousands of orders take minutes for the same end state.
+// What a run holds from the moment it may write until it ends: the company's export lock,
+// and the files it writes (published with the recording of its orders, or taken away). The
+// files go first, while the lock is still held.
+struct RemessaEmCurso {
+    std::unique_ptr<data::SessionLock> trava;
+    remittance::RemittanceFiles arquivos;
+};
+
+// One export of a company at a time, on every workstation and in the batch command: two
+// runs at once would each send the same orders. A run waits a while for the other one to
+// end (the setting [exportacao] espera_bloqueio), then gives up with a message. Holding the
+// lock, it first finishes what an interrupted run of the company left in the export folder.
+std::string nomeTrava(const RoutingSession& s) {
+    return "exportacao-empresa-" + codigoEmpresa(s);
+}
+
+std::unique_ptr<RemessaEmCurso> iniciaRemessa(RoutingSession& s) {
+    data::Database& db = s.db();
+    auto trava = data::waitForLock(db, nomeTrava(s),
+                                   data::InstallationSettings::current().exportLockWait, [&s] {
+                                       s.progress().setLabel(kAguardandoOutraExportacao);
+                                       s.progress().repaint();
+                                   });
+    if (!trava)
+        interrompe(s, "OPERAÇÃO NÃO PERMITIDA! Outra exportação de pedidos da empresa " +
+                          codigoEmpresa(s) +
+                          " está em andamento (em outra estação ou no processamento "
+                          "automático). Aguarde o término dela e tente novamente.");
+    remittance::recoverRemittanceFiles(db, s.company());
+    if (const auto& hook = s.stepHook()) hook("bloqueado");
+    return std::unique_ptr<RemessaEmCurso>(new RemessaEmCurso{
+        std::move(trava), remittance::RemittanceFiles(db, s.company(), s.stepHook())});
+}
+
+// Every "Gerar" first finishes what an interrupted run of the company left, also when
+// nothing is pending any more (that run recorded its orders just before it was interrupted,
+// and only the renaming of its files was left). While another run of the company holds the
+// lock, that run does it.
+void concluiRemessasInterrompidas(RoutingSession& s) {
+    const auto trava = s.db().backend().tryLock(nomeTrava(s));
+    if (!trava) return;
+    try {
+        remittance::recoverRemittanceFiles(s.db(), s.company());
+    } catch (const Error& e) {
+        s.dialogs().warning(e.what());
+    }
+}
+
+// The orders among `numeros` that have an integration row now.
+std::set<double> pedidosRegistrados(data::Database& db, const std::vector<double>& numeros) {
+    std::set<double> registrados;
+    constexpr size_t kPorConsulta = 500;
+    for (size_t inicio = 0; inicio < numeros.size(); inicio += kPorConsulta) {
+        const size_t fim = std::min(numeros.size(), inicio + kPorConsulta);
+        std::string sql =
+            "SELECT SEQUENCIAL_PEDIDO FROM NIMBO_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO IN "
+            "(";
+        for (size_t i = inicio; i < fim; ++i)
+            sql += (i == inicio ? ":P" : ", :P") + std::to_string(i - inicio);
+        data::Query q(db, sql + ")");
+        for (size_t i = inicio; i < fim; ++i) q.bind("P" + std::to_string(i - inicio), numeros[i]);
+        q.open();
+        for (; !q.eof(); q.next()) registrados.insert(q.field(0).asDouble());
+    }
+    return registrados;
+}
+
+// The pending run sends what is still pending once it holds the lock: the list was read
+// before, and another export may have sent some of its orders since. Those leave the run
+// (and scratch key 1, which the PathFind and Roadnet files come from) with a word to the
+// person; when none is left the run stops.
 template <typename Registro>
-void registraPedidos(RoutingSession& s, const std::vector<Registro>& pedidos,
-                     const std::string& nomeArquivo, ResultadoExportacao& resultado) {
+void retiraJaEnviados(RoutingSession& s, std::vector<Registro>& pedidos, bool chavePedidos) {
+    data::Database& db = s.db();
+    std::vector<double> numeros;
+    for (const Registro& r : pedidos) numeros.push_back(numeroDe(r));
+    const std::set<double> registrados = pedidosRegistrados(db, numeros);
+    if (chavePedidos)
+        data::executeSql(db,
+                         "DELETE FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1 AND NUMERO IN"
+                         " (SELECT SEQUENCIAL_PEDIDO FROM NIMBO_VEN.PEDIDO_INTEGRACAO)");
+    if (registrados.empty()) return;
+    std::string lista;
+    for (double n : registrados)
+        lista += (lista.empty() ? "" : ", ") + std::to_string(static_cast<long long>(n));
+    std::erase_if(pedidos, [&](const Registro& r) { return registrados.count(numeroDe(r)) > 0; });
+    if (pedidos.empty()) {
+        s.refreshLists();
+        interrompe(s, kJaEnviadosPorOutra);
+    }
+    s.dialogs().warning(kParteJaEnviada + lista + ".");
+}
+
+// The integration rows of the run's orders and the publication of its files, all or
+// nothing (remittance_files.h); `registraClientes` writes the customers' rows first
+// (Visilog). The lists are searched again either way. A failure says what failed and leaves
+// the orders pending; the run then reports it failed.
+template <typename Registro>
+bool registraEPublica(RoutingSession& s, RemessaEmCurso& remessa,
+                      const std::vector<Registro>& pedidos, const std::string& nomeArquivo,
+                      ResultadoExportacao& resultado,
+                      const std::function<void()>& registraClientes = {}) {
     data::Database& db = s.db();
     try {
-        data::Transaction todos(db);
-        try {
-            for (const Registro& r : pedidos) {
-                data::Transaction pedido(db);
+        remessa.arquivos.publish([&] {
+            if (registraClientes) registraClientes();
+            for (const Registro& r : pedidos)
                 AtualizaPedidoIntegracao(db, situacaoDe(r), nomeArquivo);
-                pedido.commit();
-                ++resultado.pedidosRegistrados;
-            }
-        } catch (...) {
-            // The rows written before the failure stay, unless the database has already
-            // undone the whole transaction by itself.
-            if (db.inTransaction()) todos.commit();
-            throw;
+        });
+    } catch (const std::exception& e) {
+        s.progress().hide();
+        // Before the commit nothing happened; after it, a file could not get its name (the
+        // message says which, and that the next export delivers it).
+        if (remessa.arquivos.committed()) {
+            s.dialogs().error(e.what());
+            resultado.pedidosRegistrados = pedidos.size();
+        } else {
+            s.dialogs().error(kNaoRegistrados + data::TraduzErro(db, e.what()));
         }
-        todos.commit();
-    } catch (...) {
         s.refreshLists();
-        throw;
+        resultado.situacao = Situacao::Falhou;
+        return false;
     }
+    resultado.pedidosRegistrados = pedidos.size();
+    resultado.arquivos = remessa.arquivos.paths();
     s.refreshLists();
+    return true;
 }
 
 ResultadoExportacao falhou(ResultadoExportacao r) {
@@ -128,7 +251,7 @@ ResultadoExportacao falhou(ResultadoExportacao r) {
 // Layouts 3, 5 and any other: the PathFind or Roadnet files from the remittance sources.
 template <typename Registro>
 ResultadoExportacao exportaArquivosRemessa(RoutingSession& s, const data::RowSet& lista,
-                                           Planejador planejador) {
+                                           Planejador planejador, ListaOrigem origem) {
     const std::string pasta = pastaExportacao(s);
     if (text::trimText(pasta).empty()) interrompe(s, remittance::kCaminhoExportacaoNaoConfigurado);
 
@@ -141,56 +264,69 @@ ResultadoExportacao exportaArquivosRemessa(RoutingSession& s, const data::RowSet
         resultado.situacao = Situacao::NadaSelecionado;
         return resultado;
     }
+    const auto remessa = iniciaRemessa(s);
+    if (origem == ListaOrigem::Pendentes) retiraJaEnviados(s, pedidos, true);
+
     data::Database& db = s.db();
     const double empresa = s.company();
     auto clientes = remittance::qryRemessaCliente(db);
     auto pedidosRemessa = remittance::qryRemessaPedido(db);
     auto itens = remittance::qryRemessaItensPedido(db);
-    std::vector<std::string>* gerados = &resultado.arquivos;
-    // A writer that failed has said so: its orders stay pending, the other files of the
-    // run are not written.
+    remittance::DestinoArquivos destino(remessa->arquivos);
+    // A writer that failed has said so: the run's files are taken away, its orders stay
+    // pending.
     std::optional<std::string> arquivoPedidos;
     if (planejador == Planejador::Roadnet) {
         if (!remittance::GeraRemessaClientesRoadnet(db, s.dialogs(), s.progress(), pasta, empresa,
-                                                    clientes, gerados))
+                                                    clientes, destino))
             return falhou(resultado);
         arquivoPedidos = remittance::GeraRemessaPedidosRoadnet(
-            db, s.dialogs(), s.progress(), pasta, empresa, pedidosRemessa, itens, gerados);
+            db, s.dialogs(), s.progress(), pasta, empresa, pedidosRemessa, itens, destino);
     } else {
         if (!remittance::GeraRemessaClientesPathFind(db, s.dialogs(), s.progress(), pasta, empresa,
-                                                     clientes, gerados))
+                                                     clientes, destino))
             return falhou(resultado);
         auto produtos = remittance::qryRemessaProduto(db);
         if (!remittance::GeraRemessaProdutosPathFind(db, s.dialogs(), s.progress(), pasta, empresa,
                                                      remittance::ModoProdutos::Remessa, produtos,
-                                                     gerados))
+                                                     destino))
             return falhou(resultado);
         arquivoPedidos = remittance::GeraRemessaPedidosPathFind(
-            db, s.dialogs(), s.progress(), pasta, empresa, pedidosRemessa, itens, gerados);
+            db, s.dialogs(), s.progress(), pasta, empresa, pedidosRemessa, itens, destino);
     }
     if (!arquivoPedidos) return falhou(resultado);
-    registraPedidos(s, pedidos, *arquivoPedidos, resultado);
+    if (!registraEPublica(s, *remessa, pedidos, *arquivoPedidos, resultado)) return resultado;
+    s.progress().hide();
+    s.dialogs().information(remittance::kArquivosGerados);
     return resultado;
 }
 
 // Layout 1: the generic planner's customers and orders files from the records.
-ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::RowSet& lista) {
+ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::RowSet& lista,
+                                                ListaOrigem origem) {
     std::vector<TPedidoRoteirizador> pedidos;
-    std::vector<TClienteRoteirizador> clientes;
-    for (size_t row : marcadasVisiveis(lista)) {
+    for (size_t row : marcadasVisiveis(lista))
         pedidos.push_back(TPedidoRoteirizador::fromRow(lista, row));
-        if (!contemChave(clientes, pedidos.back().FIdCliente))
-            clientes.push_back(TClienteRoteirizador::fromRow(lista, row));
-    }
     ResultadoExportacao resultado;
     if (pedidos.empty()) {
         resultado.situacao = Situacao::NadaSelecionado;
         return resultado;
     }
+    const auto remessa = iniciaRemessa(s);
+    if (origem == ListaOrigem::Pendentes) retiraJaEnviados(s, pedidos, false);
+    // The customers of the orders that are left, each once, in the order of first appearance.
+    std::vector<TClienteRoteirizador> clientes;
+    for (size_t row : marcadasVisiveis(lista)) {
+        const TPedidoRoteirizador pedido = TPedidoRoteirizador::fromRow(lista, row);
+        if (!contemChave(pedidos, pedido.FNumeroPedido)) continue;
+        if (!contemChave(clientes, pedido.FIdCliente))
+            clientes.push_back(TClienteRoteirizador::fromRow(lista, row));
+    }
     const std::string pasta = pastaExportacao(s);
+    const remittance::DestinoArquivos destino(remessa->arquivos);
     auto grava = [&](remittance::ArquivoRoteirizador tipo, const std::vector<std::string>& linhas) {
         return remittance::GeraArquivoRoteirizador(s.db(), s.dialogs(), s.progress(), pasta, tipo,
-                                                   linhas, &resultado.arquivos);
+                                                   linhas, destino);
     };
     if (!clientes.empty()) {
         std::vector<std::string> linhas;
@@ -201,7 +337,7 @@ ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::R
     for (const auto& p : pedidos) linhas.push_back(p.linha());
     const auto nome = grava(remittance::ArquivoRoteirizador::Pedidos, linhas);
     if (!nome) return falhou(resultado);
-    registraPedidos(s, pedidos, *nome, resultado);
+    if (!registraEPublica(s, *remessa, pedidos, *nome, resultado)) return resultado;
     s.dialogs().information(remittance::kArquivoGerado);
     return resultado;
 }
@@ -209,11 +345,28 @@ ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::R
 // Layout 2: the Visilog spreadsheets of the orders and of the customers to be sent.
 ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
                                    ListaOrigem origem) {
+    const std::vector<size_t> marcadas = marcadasVisiveis(lista);
+    ResultadoExportacao resultado;
+    if (marcadas.empty()) {
+        resultado.situacao = Situacao::NadaSelecionado;
+        return resultado;
+    }
+    const EscritoresVisilog& escritores = s.features().escritoresVisilog;
+    if (!escritores.clientes || !escritores.pedidos) {
+        s.dialogs().error(kVisilogIndisponivel);
+        return falhou(resultado);
+    }
+    // Which customers are new or changed is read holding the lock, so two runs never both
+    // take a customer for new.
+    const auto remessa = iniciaRemessa(s);
     std::vector<TPedidoRastreador> pedidos;
+    for (size_t row : marcadas) pedidos.push_back(TPedidoRastreador::fromRow(lista, row, origem));
+    if (origem == ListaOrigem::Pendentes) retiraJaEnviados(s, pedidos, false);
     std::vector<TClienteRastreador> clientes;
-    for (size_t row : marcadasVisiveis(lista)) {
-        pedidos.push_back(TPedidoRastreador::fromRow(lista, row, origem));
-        const std::string codigo = pedidos.back().FCNPJCliente;
+    for (size_t row : marcadas) {
+        const TPedidoRastreador pedido = TPedidoRastreador::fromRow(lista, row, origem);
+        if (!contemChave(pedidos, pedido.FDocumento)) continue;
+        const std::string codigo = pedido.FCNPJCliente;
         // The pending run sends a customer that is new ("I") or changed since ("P" → "A");
         // the sent-list run sends every customer again.
         const char* entrada = "A";
@@ -228,27 +381,20 @@ ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
         if (!contemChave(clientes, codigo))
             clientes.push_back(TClienteRastreador::fromRow(lista, row, entrada, origem));
     }
-    ResultadoExportacao resultado;
-    if (pedidos.empty()) {
-        resultado.situacao = Situacao::NadaSelecionado;
-        return resultado;
-    }
-    const EscritoresVisilog& escritores = s.features().escritoresVisilog;
-    if (!escritores.clientes || !escritores.pedidos) {
-        s.dialogs().error(kVisilogIndisponivel);
-        return falhou(resultado);
-    }
+    const remittance::DestinoArquivos destino(remessa->arquivos);
+    std::optional<std::string> nomeClientes;
     if (!clientes.empty()) {
-        const auto nome = escritores.clientes(s, clientes);
-        if (!nome) return falhou(resultado);
-        resultado.arquivos.push_back(caminhoNaPasta(s, *nome));
-        for (const auto& c : clientes)
-            AtualizaClienteIntegracao(s.db(), numeroDoRegistro(c.FCNPJ), *nome);
+        nomeClientes = escritores.clientes(s, clientes, destino);
+        if (!nomeClientes) return falhou(resultado);
     }
-    const auto nome = escritores.pedidos(s, pedidos);
+    const auto nome = escritores.pedidos(s, pedidos, destino);
     if (!nome) return falhou(resultado);
-    resultado.arquivos.push_back(caminhoNaPasta(s, *nome));
-    registraPedidos(s, pedidos, *nome, resultado);
+    auto registraClientes = [&] {
+        for (const auto& c : clientes)
+            AtualizaClienteIntegracao(s.db(), numeroDoRegistro(c.FCNPJ), *nomeClientes);
+    };
+    if (!registraEPublica(s, *remessa, pedidos, *nome, resultado, registraClientes))
+        return resultado;
     s.dialogs().information(remittance::kArquivoGerado);
     return resultado;
 }
@@ -264,13 +410,14 @@ ResultadoExportacao gera(RoutingSession& s, Remessa remessa, const data::RowSet&
                          ListaOrigem origem) {
     switch (remessa) {
         case Remessa::ArquivosGenericos:
-            return exportaRoteirizadorGenerico(s, lista);
+            return exportaRoteirizadorGenerico(s, lista, origem);
         case Remessa::PlanilhasVisilog:
             return exportaVisilog(s, lista, origem);
         case Remessa::ArquivosRoadnet:
-            return exportaArquivosRemessa<TPedidoRoadnet>(s, lista, Planejador::Roadnet);
+            return exportaArquivosRemessa<TPedidoRoadnet>(s, lista, Planejador::Roadnet, origem);
         case Remessa::ArquivosPathFind:
-            return exportaArquivosRemessa<TPedidoRoteirizador>(s, lista, Planejador::PathFind);
+            return exportaArquivosRemessa<TPedidoRoteirizador>(s, lista, Planejador::PathFind,
+                                                               origem);
         case Remessa::ServicoMonitoramento:
             break;
     }
@@ -289,6 +436,7 @@ void recusaMonitoramento(RoutingSession& s, Remessa remessa) {
 ResultadoExportacao gerarPendentes(RoutingSession& s) {
     const Remessa remessa = s.descritor().pendentes;
     recusaMonitoramento(s, remessa);
+    concluiRemessasInterrompidas(s);
     // The check the assembly gave (the customers' registration at SEFAZ) goes first and may
     // untick orders; without one nothing is checked.
     if (const VerificacaoPendentes& verifica = s.features().verificacaoPendentes)
@@ -300,6 +448,7 @@ ResultadoExportacao gerarPendentes(RoutingSession& s) {
 ResultadoExportacao gerarEnviados(RoutingSession& s) {
     const Remessa remessa = s.descritor().enviados;
     recusaMonitoramento(s, remessa);
+    concluiRemessasInterrompidas(s);
     if (!s.dialogs().confirm(kConfirmaEnviados)) return recusada();
     return gera(s, remessa, s.pedidosEnviados(), ListaOrigem::Enviados);
 }

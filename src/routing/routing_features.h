@@ -21,13 +21,14 @@ class RoutingSession;
 
 // The Visilog spreadsheets (layout 2). Each answers like every writer (writer_result.h):
 // the spreadsheet's name as the integration rows record it, or nothing after it told the
-// person why.
+// person why; its file goes where the run says (the run's files).
 struct EscritoresVisilog {
     std::function<remittance::ResultadoEscritor(RoutingSession&,
-                                                const std::vector<TClienteRastreador>&)>
+                                                const std::vector<TClienteRastreador>&,
+                                                const remittance::DestinoArquivos&)>
         clientes;
-    std::function<remittance::ResultadoEscritor(RoutingSession&,
-                                                const std::vector<TPedidoRastreador>&)>
+    std::function<remittance::ResultadoEscritor(
+        RoutingSession&, const std::vector<TPedidoRastreador>&, const remittance::DestinoArquivos&)>
         pedidos;
 };
 

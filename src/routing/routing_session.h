@@ -95,6 +95,12 @@ class RoutingSession {
     void setActiveTab(OrderTab tab) { activeTab_ = tab; }
     OrderTab activeTab() const { return activeTab_; }
 
+    // Called at each step of an export run's files (remittance_files.h), and with "bloqueado"
+    // once the run holds the company's export lock: tests stop a run there.
+    using StepHook = std::function<void(const char* step)>;
+    void setStepHook(StepHook hook) { stepHook_ = std::move(hook); }
+    const StepHook& stepHook() const { return stepHook_; }
+
   private:
     data::Database& db_;
     Dialogs& dialogs_;
@@ -113,6 +119,7 @@ class RoutingSession {
     OrderTab activeTab_ = OrderTab::Pendentes;
     std::function<void()> onParametrosOpened_;
     std::function<void()> refreshReturns_;
+    StepHook stepHook_;
 };
 
 }  // namespace nimbo::routing

@@ -1,4 +1,4 @@
-// A writer that fails leaves its orders pending: no integration row is written for the run.
+// A run that fails anywhere leaves its orders pending and none of its files in the folder.
 #include <fstream>
 
 #include "export_run_fixture.h"
@@ -38,23 +38,19 @@ TEST_P(ExportRunFailures, FolderThatCannotBeCreatedLeavesTheOrdersPending) {
     }
 }
 
-TEST_P(ExportRunFailures, OrdersFileThatFailsLeavesTheOrdersPending) {
-    struct Case {
-        Value layout;
-        std::vector<std::string> kept;  // the files written before the orders file failed
-    };
-    const Case cases[] = {{3.0, {"REMESSA_CLIENTE", "REMESSA_PRODUTO"}},
-                          {5.0, {"REMESSA_CLIENTE"}}};
+// The files a run wrote before its orders file failed are taken away with it: nothing of
+// the run stays in the folder, not even under a temporary name.
+TEST_P(ExportRunFailures, OrdersFileThatFailsTakesTheRunsOtherFilesAway) {
     fx->addOrder({.sequencial = 1});
     fx->addOrder({.sequencial = 2});
     setLayout(3.0);
     openAndTick(OrderTab::Pendentes, {1, 2});
     // Only the orders source reads the representatives: take them away once the list is
-    // open, and the customers and products files still come out.
+    // open, and the customers and products files are written before the orders file fails.
     exec("DROP TABLE NIMBO_FIN.REPRESENTANTE");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.layout.asString());
-        setLayout(c.layout);
+    for (Value layout : {Value(3.0), Value(5.0)}) {
+        SCOPED_TRACE(layout.asString());
+        setLayout(layout);
         dialogs_.clear();
         fs::remove_all(folder_);
         const ResultadoExportacao r = routing::gerarPendentes(*session_);
@@ -63,20 +59,20 @@ TEST_P(ExportRunFailures, OrdersFileThatFailsLeavesTheOrdersPending) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(
             errors[0].rfind("Não foi possível gerar o arquivo de remessa para pedidos! \r", 0), 0u);
-        EXPECT_TRUE(dialogs_.texts(Kind::Information).size() <= 1u);  // Roadnet's customers file
+        EXPECT_TRUE(dialogs_.texts(Kind::Information).empty());
         EXPECT_TRUE(statusRows().empty());
-        std::vector<std::string> bases;
-        for (const std::string& f : filesInFolder()) bases.push_back(f.substr(0, f.find('-')));
-        EXPECT_EQ(bases, c.kept);
-        EXPECT_EQ(r.arquivos.size(), c.kept.size());
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{});
+        EXPECT_TRUE(r.arquivos.empty());
+        EXPECT_EQ(session_->pedidos().rowCount(), 2u);
     }
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(ExportRunFailures);
 
-// A status write that fails ends the loop: the orders before it keep their rows, the one
-// that failed and those after it stay pending, and the lists are searched again.
-TEST_P(ExportRunFailures, StatusWriteThatFailsKeepsTheRowsBeforeIt) {
+// A status write that fails takes the whole recording back: no order of the run is recorded,
+// no file of it reaches the folder, the person is told what failed and never that the files
+// were made, and the lists are searched again.
+TEST_P(ExportRunFailures, StatusWriteThatFailsRecordsAndPublishesNothing) {
     for (double p : {1.0, 2.0, 3.0}) fx->addOrder({.sequencial = p});
     setLayout(3.0);
     if (GetParam() == BackendKind::SQLite) {
@@ -93,13 +89,20 @@ TEST_P(ExportRunFailures, StatusWriteThatFailsKeepsTheRowsBeforeIt) {
             "FOR EACH ROW EXECUTE FUNCTION nimbo_ven.recusa_pedido()");
     }
     openAndTick(OrderTab::Pendentes, {1, 2, 3});
-    EXPECT_THROW(routing::gerarPendentes(*session_), std::exception);
-    const auto rows = statusRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].substr(0, 2), "1|");
+    const ResultadoExportacao r = routing::gerarPendentes(*session_);
+    EXPECT_EQ(r.situacao, Situacao::Falhou);
+    EXPECT_TRUE(r.arquivos.empty());
+    EXPECT_EQ(r.pedidosRegistrados, 0u);
+    EXPECT_TRUE(statusRows().empty());
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{});
     EXPECT_FALSE(database().inTransaction());
-    // Searched again after the failure: order 1 left the pending list.
-    EXPECT_EQ(session_->pedidos().rowCount(), 2u);
+    const auto errors = dialogs_.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Não foi possível registrar os pedidos como enviados!", 0), 0u)
+        << errors[0];
+    EXPECT_NE(errors[0].find("pedido recusado"), std::string::npos) << errors[0];
+    EXPECT_TRUE(dialogs_.texts(Kind::Information).empty());
+    EXPECT_EQ(session_->pedidos().rowCount(), 3u);
 }
 
 }  // namespace

@@ -216,12 +216,14 @@ class ExportRunVisilog : public ExportRunTest {
     void registerWriters(std::optional<std::string> pedidosName = "PEDIDOS.xls") {
         routing::RoutingFeatures features;
         features.escritoresVisilog = {
-            [this](routing::RoutingSession&, const std::vector<routing::TClienteRastreador>& c) {
+            [this](routing::RoutingSession&, const std::vector<routing::TClienteRastreador>& c,
+                   const remittance::DestinoArquivos&) {
                 for (const auto& r : c) clientes.push_back(r.FCNPJ + ":" + r.FIDEntrada);
                 return std::optional<std::string>("CLIENTES.xls");
             },
             [this, pedidosName](routing::RoutingSession&,
-                                const std::vector<routing::TPedidoRastreador>& p) {
+                                const std::vector<routing::TPedidoRastreador>& p,
+                                const remittance::DestinoArquivos&) {
                 for (const auto& r : p) pedidos.push_back(r.FDocumento);
                 return pedidosName;
             }};

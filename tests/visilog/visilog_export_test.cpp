@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/errors.h"
 #include "core/text/date_format.h"
 #include "data/query.h"
 #include "data/shared_routines.h"
@@ -98,9 +99,10 @@ TEST_P(VisilogExport, DeclinedOverwriteRecordsNothing) {
     EXPECT_TRUE(statusRows().empty());
 }
 
-// The window and a batch run export the same new customer's orders at the same moment:
-// both finish, and each order and the customer keep one integration row.
-TEST_P(VisilogExport, TwoSessionsExportingTheSameOrdersAtOnceBothSucceed) {
+// The window and a batch run export the same new customer's orders at the same moment: one
+// run sends them, the other waits for it and then stops saying the orders went already. Each
+// order and the customer keep one integration row, and one spreadsheet of orders is made.
+TEST_P(VisilogExport, TwoSessionsExportingTheSameOrdersAtOnceSendThemOnce) {
     fx->addOrder({.sequencial = 1});
     fx->addOrder({.sequencial = 2});
     auto otherDb = testDatabase().openDatabase();
@@ -117,33 +119,35 @@ TEST_P(VisilogExport, TwoSessionsExportingTheSameOrdersAtOnceBothSucceed) {
             s->pedidos().setTicked(row, true);
     }
 
-    Situacao first{}, second{};
-    std::exception_ptr failure;
-    std::thread batch([&] {
+    // "C" when the run sent the orders, "A" when it stopped on a rule.
+    auto run = [](routing::RoutingSession& s) -> std::string {
         try {
-            second = routing::gerarPendentes(other).situacao;
-        } catch (...) {
-            failure = std::current_exception();
+            return routing::gerarPendentes(s).situacao == Situacao::Concluida ? "C" : "F";
+        } catch (const Abort&) {
+            return "A";
         }
-    });
-    first = routing::gerarPendentes(*session_).situacao;
+    };
+    std::string second;
+    std::thread batch([&] { second = run(other); });
+    const std::string first = run(*session_);
     batch.join();
 
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            FAIL() << "the other session failed: " << e.what();
-        }
-    }
-    EXPECT_EQ(first, Situacao::Concluida);
-    EXPECT_EQ(second, Situacao::Concluida);
-    EXPECT_EQ(dialogs_.texts(ScriptedDialogs::Kind::Error), std::vector<std::string>{});
-    EXPECT_EQ(otherDialogs.texts(ScriptedDialogs::Kind::Error), std::vector<std::string>{});
+    EXPECT_TRUE(first + second == "CA" || first + second == "AC") << first << second;
+    const ScriptedDialogs& stopped = first == "A" ? dialogs_ : otherDialogs;
+    const ScriptedDialogs& sent = first == "A" ? otherDialogs : dialogs_;
+    EXPECT_EQ(sent.texts(ScriptedDialogs::Kind::Error), std::vector<std::string>{});
+    const auto errors = stopped.texts(ScriptedDialogs::Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Os pedidos selecionados já foram enviados por outra exportação", 0),
+              0u)
+        << errors[0];
     const auto customers = customerRows();
     ASSERT_EQ(customers.size(), 1u);
     EXPECT_TRUE(customers[0].starts_with("100|E|CLI")) << customers[0];
     EXPECT_EQ(statusRows().size(), 2u);
+    size_t planilhasPedidos = 0;
+    for (const std::string& f : filesInFolder()) planilhasPedidos += f.starts_with("PED");
+    EXPECT_EQ(planilhasPedidos, 1u);
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(VisilogExport);

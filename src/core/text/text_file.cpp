@@ -29,7 +29,10 @@ TextFile::~TextFile() {
 }
 
 TextFile::TextFile(TextFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), buffer_(std::move(other.buffer_)) {
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      shownName_(std::move(other.shownName_)),
+      buffer_(std::move(other.buffer_)) {
     other.fd_ = -1;
 }
 
@@ -38,6 +41,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
         if (fd_ >= 0) ::close(fd_);
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        shownName_ = std::move(other.shownName_);
         buffer_ = std::move(other.buffer_);
         other.fd_ = -1;
     }
@@ -50,17 +54,31 @@ TextFile TextFile::createNew(const std::string& path) {
     if (f.fd_ < 0)
         throw Error("Não foi possível criar o arquivo " + path + ": " + std::strerror(errno));
     f.path_ = path;
+    f.shownName_ = path;
+    return f;
+}
+
+std::optional<TextFile> TextFile::createIfAbsent(const std::string& path,
+                                                 const std::string& shownName) {
+    TextFile f;
+    f.fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (f.fd_ < 0) {
+        if (errno == EEXIST) return std::nullopt;
+        throw Error("Não foi possível criar o arquivo " + shownName + ": " + std::strerror(errno));
+    }
+    f.path_ = path;
+    f.shownName_ = shownName;
     return f;
 }
 
 void TextFile::write(std::string_view utf8) {
-    if (fd_ < 0) throw Error("O arquivo " + path_ + " não está aberto.");
+    if (fd_ < 0) throw Error("O arquivo " + shownName_ + " não está aberto.");
     buffer_ += toCp1252(withoutControlCharacters(utf8));
     if (buffer_.size() >= kFlushSize) flush();
 }
 
 void TextFile::endRecord() {
-    if (fd_ < 0) throw Error("O arquivo " + path_ + " não está aberto.");
+    if (fd_ < 0) throw Error("O arquivo " + shownName_ + " não está aberto.");
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushSize) flush();
 }
@@ -78,7 +96,7 @@ void TextFile::flush() {
             if (errno == EINTR) continue;
             const int err = errno;
             buffer_.clear();
-            failWriting(path_, err);
+            failWriting(shownName_, err);
         }
         done += static_cast<size_t>(n);
     }
@@ -97,7 +115,7 @@ void TextFile::close() {
     }
     if (::close(fd_) != 0) err = errno;
     fd_ = -1;
-    if (err != 0) failWriting(path_, err);
+    if (err != 0) failWriting(shownName_, err);
 }
 
 void createFolder(const std::string& folder) {
@@ -105,24 +123,6 @@ void createFolder(const std::string& folder) {
     if (folder.empty()) throw Error("Não foi possível criar a pasta \"\": nome vazio");
     std::filesystem::create_directories(folder, ec);
     if (ec) throw Error("Não foi possível criar a pasta " + folder + ": " + ec.message());
-}
-
-TextFile createUniqueTextFile(const std::string& folder, const std::string& stem) {
-    const std::filesystem::path dir(folder);
-    for (int n = 0; n < 100000; ++n) {
-        const std::string name = stem + (n == 0 ? "" : "_" + std::to_string(n)) + ".txt";
-        const std::string path = (dir / name).string();
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec) || std::filesystem::is_symlink(path, ec)) continue;
-        try {
-            return TextFile::createNew(path);
-        } catch (const Error&) {
-            // Another writer took the name between the check and the creation: next one.
-            if (std::filesystem::exists(path, ec)) continue;
-            throw;
-        }
-    }
-    throw Error("Não foi possível escolher um nome livre para " + stem + " em " + folder);
 }
 
 std::string datedStem(const std::string& base, DateTime date) {

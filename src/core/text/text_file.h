@@ -1,6 +1,7 @@
 #pragma once
 // Text files for the planners: Windows-1252, one record per line ended by CR LF, created
 // new and never written over an existing file.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ class TextFile {
 
     // Creates the file; throws Error when it exists already or cannot be created.
     static TextFile createNew(const std::string& path);
+    // The same, with nullopt when the file exists already; messages name the file
+    // `shownName` (the name a temporary file will be published under).
+    static std::optional<TextFile> createIfAbsent(const std::string& path,
+                                                  const std::string& shownName);
 
     bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
@@ -37,15 +42,12 @@ class TextFile {
 
     int fd_ = -1;
     std::string path_;
+    std::string shownName_;
     std::string buffer_;
 };
 
 // Creates `folder` with every missing parent; throws Error naming it on failure.
 void createFolder(const std::string& folder);
-
-// A new file in `folder` named `stem` + ".txt", or `stem` + "_1.txt", "_2.txt", ... the
-// first name no file has yet. The folder must exist.
-TextFile createUniqueTextFile(const std::string& folder, const std::string& stem);
 
 // The name of a dated remittance file without its extension: base, "-", and the date in
 // the short date format with every "/" replaced by "-" ("REMESSA_PEDIDO-14-12-2026").

@@ -1,6 +1,7 @@
 #include "data/postgres/postgres_backend.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,35 @@ Value toValue(const char* text, int len, Oid type) {
         default:
             return Value(std::string(text, static_cast<size_t>(len)));
     }
+}
+
+// An advisory lock of the session, under a 64-bit key made from the name (FNV-1a). The
+// server lets it go when the session ends, also when the program holding it dies.
+class AdvisoryLock : public SessionLock {
+  public:
+    AdvisoryLock(PostgresBackend& backend, std::string key)
+        : backend_(backend), key_(std::move(key)) {}
+    ~AdvisoryLock() override {
+        try {
+            backend_.run("SELECT pg_advisory_unlock($1::bigint)", {Value(key_)});
+        } catch (...) {
+            // The session is unusable (a failed transaction, a lost connection): the server
+            // lets the lock go when the session ends.
+        }
+    }
+
+  private:
+    PostgresBackend& backend_;
+    std::string key_;
+};
+
+std::string advisoryKey(const std::string& name) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return std::to_string(static_cast<std::int64_t>(h));
 }
 
 }  // namespace
@@ -205,6 +235,13 @@ double PostgresBackend::nextSequenceValue(const std::string& name) {
 DateTime PostgresBackend::serverNow() {
     Result r = run("SELECT servidor_agora()", {});
     return r.rows.at(0).at(0).asDateTime();
+}
+
+std::unique_ptr<SessionLock> PostgresBackend::tryLock(const std::string& name) {
+    std::string key = advisoryKey(name);
+    Result r = run("SELECT pg_try_advisory_lock($1::bigint)", {Value(key)});
+    if (r.rows.at(0).at(0).asDouble() == 0) return nullptr;
+    return std::make_unique<AdvisoryLock>(*this, std::move(key));
 }
 
 std::string PostgresBackend::currentUser() {

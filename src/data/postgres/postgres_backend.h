@@ -26,6 +26,7 @@ class PostgresBackend : public Backend {
     double nextSequenceValue(const std::string& name) override;
     DateTime serverNow() override;
     std::string currentUser() override;
+    std::unique_ptr<SessionLock> tryLock(const std::string& name) override;
     NimboDbHandle* handle() override { return handle_; }
     bool ownsConnection() const override { return owned_; }
 

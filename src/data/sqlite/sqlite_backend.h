@@ -35,6 +35,7 @@ class SqliteBackend : public Backend {
     double nextSequenceValue(const std::string& name) override;
     DateTime serverNow() override;
     std::string currentUser() override;
+    std::unique_ptr<SessionLock> tryLock(const std::string& name) override;
     NimboDbHandle* handle() override { return handle_; }
     bool ownsConnection() const override { return owned_; }
 

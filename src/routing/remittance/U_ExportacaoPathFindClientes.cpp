@@ -8,12 +8,12 @@ namespace nimbo::remittance {
 ResultadoEscritor GeraRemessaClientesPathFind(data::Database& db, Dialogs& dialogs,
                                               Progress& progress, const std::string& folder,
                                               double codigoEmpresa, RemittanceQuery& clientes,
-                                              std::vector<std::string>* gerados) {
+                                              const DestinoArquivos& destino) {
     return guardWriter(
-        dialogs, kRemessaClientes, gerados,
+        dialogs, kRemessaClientes, destino,
         [&] {
             return gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
-                                        Coordinates::AsGiven);
+                                        Coordinates::AsGiven, destino);
         },
         clientes);
 }

@@ -44,12 +44,12 @@ ResultadoEscritor GeraRemessaPedidosPathFind(data::Database& db, Dialogs& dialog
                                              Progress& progress, const std::string& folder,
                                              double codigoEmpresa, RemittanceQuery& pedidos,
                                              RemittanceQuery& itens,
-                                             std::vector<std::string>* gerados) {
+                                             const DestinoArquivos& destino) {
     auto path = guardWriter(
-        dialogs, kRemessaPedidos, gerados,
+        dialogs, kRemessaPedidos, destino,
         [&] {
             openForCompany(pedidos, codigoEmpresa);
-            RemittanceOutput out(db, folder, "REMESSA_PEDIDO");
+            RemittanceOutput out(db, folder, "REMESSA_PEDIDO", destino);
             startFileProgress(progress, pedidos.recordCount(), out.path());
             writeRows(pedidos, out, progress, [&](const RemittanceQuery& pedido) {
                 std::string line = cabecalhoPedido(pedido);
@@ -70,7 +70,7 @@ ResultadoEscritor GeraRemessaPedidosPathFind(data::Database& db, Dialogs& dialog
         pedidos, itens);
     if (!path) return path;
     progress.hide();
-    dialogs.information(kArquivosGerados);
+    anunciaSucesso(dialogs, destino, kArquivosGerados);
     return path;
 }
 

@@ -21,6 +21,6 @@ ResultadoEscritor GeraRemessaPedidosPathFind(data::Database& db, Dialogs& dialog
                                              Progress& progress, const std::string& folder,
                                              double codigoEmpresa, RemittanceQuery& pedidos,
                                              RemittanceQuery& itens,
-                                             std::vector<std::string>* gerados = nullptr);
+                                             const DestinoArquivos& destino = {});
 
 }  // namespace nimbo::remittance

@@ -29,19 +29,20 @@ ResultadoEscritor GeraRemessaProdutosPathFind(data::Database& db, Dialogs& dialo
                                               Progress& progress, const std::string& folder,
                                               double codigoEmpresa, ModoProdutos modo,
                                               RemittanceQuery& produtos,
-                                              std::vector<std::string>* gerados) {
+                                              const DestinoArquivos& destino) {
     auto path = guardWriter(
-        dialogs, kRemessaProdutos, gerados,
+        dialogs, kRemessaProdutos, destino,
         [&] {
             produtos.close();
             if (modo == ModoProdutos::Remessa) produtos.bind("CODIGO_EMPRESA", codigoEmpresa);
             produtos.open();
-            return writeSourceFile(db, progress, folder, "REMESSA_PRODUTO", produtos, linhaProduto);
+            return writeSourceFile(db, progress, folder, "REMESSA_PRODUTO", produtos, linhaProduto,
+                                   destino);
         },
         produtos);
     if (!path) return path;
     progress.hide();
-    if (modo == ModoProdutos::CargaInicial) dialogs.information(kArquivoGerado);
+    if (modo == ModoProdutos::CargaInicial) anunciaSucesso(dialogs, destino, kArquivoGerado);
     return path;
 }
 

@@ -21,6 +21,6 @@ ResultadoEscritor GeraRemessaProdutosPathFind(data::Database& db, Dialogs& dialo
                                               Progress& progress, const std::string& folder,
                                               double codigoEmpresa, ModoProdutos modo,
                                               RemittanceQuery& produtos,
-                                              std::vector<std::string>* gerados = nullptr);
+                                              const DestinoArquivos& destino = {});
 
 }  // namespace nimbo::remittance

@@ -26,18 +26,19 @@ std::string linhaVeiculo(const RemittanceQuery& q) {
 ResultadoEscritor GeraRemessaVeiculosPathFind(data::Database& db, Dialogs& dialogs,
                                               Progress& progress, const std::string& folder,
                                               RemittanceQuery& veiculos,
-                                              std::vector<std::string>* gerados) {
+                                              const DestinoArquivos& destino) {
     auto path = guardWriter(
-        dialogs, kRemessaVeiculos, gerados,
+        dialogs, kRemessaVeiculos, destino,
         [&] {
             veiculos.close();
             veiculos.open();
-            return writeSourceFile(db, progress, folder, "REMESSA_VEICULO", veiculos, linhaVeiculo);
+            return writeSourceFile(db, progress, folder, "REMESSA_VEICULO", veiculos, linhaVeiculo,
+                                   destino);
         },
         veiculos);
     if (!path) return path;
     progress.hide();
-    dialogs.information(kArquivoGerado);
+    anunciaSucesso(dialogs, destino, kArquivoGerado);
     return path;
 }
 

@@ -18,6 +18,6 @@ namespace nimbo::remittance {
 ResultadoEscritor GeraRemessaVeiculosPathFind(data::Database& db, Dialogs& dialogs,
                                               Progress& progress, const std::string& folder,
                                               RemittanceQuery& veiculos,
-                                              std::vector<std::string>* gerados = nullptr);
+                                              const DestinoArquivos& destino = {});
 
 }  // namespace nimbo::remittance

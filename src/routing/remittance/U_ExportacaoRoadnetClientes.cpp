@@ -8,15 +8,15 @@ namespace nimbo::remittance {
 ResultadoEscritor GeraRemessaClientesRoadnet(data::Database& db, Dialogs& dialogs,
                                              Progress& progress, const std::string& folder,
                                              double codigoEmpresa, RemittanceQuery& clientes,
-                                             std::vector<std::string>* gerados) {
+                                             const DestinoArquivos& destino) {
     auto path = guardWriter(
-        dialogs, kRemessaClientes, gerados,
+        dialogs, kRemessaClientes, destino,
         [&] {
             return gravaArquivoClientes(db, progress, folder, codigoEmpresa, clientes,
-                                        Coordinates::WithComma);
+                                        Coordinates::WithComma, destino);
         },
         clientes);
-    if (path) dialogs.information(kArquivoGerado);
+    if (path) anunciaSucesso(dialogs, destino, kArquivoGerado);
     return path;
 }
 

@@ -18,6 +18,6 @@ namespace nimbo::remittance {
 ResultadoEscritor GeraRemessaClientesRoadnet(data::Database& db, Dialogs& dialogs,
                                              Progress& progress, const std::string& folder,
                                              double codigoEmpresa, RemittanceQuery& clientes,
-                                             std::vector<std::string>* gerados = nullptr);
+                                             const DestinoArquivos& destino = {});
 
 }  // namespace nimbo::remittance

@@ -4,6 +4,7 @@
 
 #include "core/text/number_format.h"
 #include "routing/remittance/remittance_output.h"
+#include "routing/remittance/roadnet_line.h"
 
 namespace nimbo::remittance {
 namespace {
@@ -19,16 +20,16 @@ std::string pesoCco(const RemittanceQuery& q) {
 }
 
 std::string linhaPedido(const RemittanceQuery& q) {
-    return q.text("SEQUENCIAL_PEDIDO") + ";" + q.text("CODIGO_CLIENTE") + ";" +
-           q.text("CODIGO_REPRESENTANTE") + ";" + q.text("NOME_REPRESENTANTE") + ";" +
-           withComma(q.text("TOTAL_PESO")) + ";" + pesoCco(q) + ";" +
-           withComma(q.text("TOTAL_QTDE"));
+    return roadnetLine({q.text("SEQUENCIAL_PEDIDO"), q.text("CODIGO_CLIENTE"),
+                        q.text("CODIGO_REPRESENTANTE"), q.text("NOME_REPRESENTANTE"),
+                        withComma(q.text("TOTAL_PESO")), pesoCco(q),
+                        withComma(q.text("TOTAL_QTDE"))});
 }
 
 std::string linhaItem(const RemittanceQuery& q, long long numeroLinha) {
-    return q.text("SEQUENCIAL_PEDIDO") + ";" + q.text("CODIGO_PRODUTO") + ";" +
-           withComma(q.text("PESO_BRUTO")) + ";" + pesoCco(q) + ";" +
-           withComma(q.text("QUANTIDADE_CAIXA")) + ";" + std::to_string(numeroLinha);
+    return roadnetLine({q.text("SEQUENCIAL_PEDIDO"), q.text("CODIGO_PRODUTO"),
+                        withComma(q.text("PESO_BRUTO")), pesoCco(q),
+                        withComma(q.text("QUANTIDADE_CAIXA")), std::to_string(numeroLinha)});
 }
 
 }  // namespace
@@ -37,13 +38,13 @@ ResultadoEscritor GeraRemessaPedidosRoadnet(data::Database& db, Dialogs& dialogs
                                             Progress& progress, const std::string& folder,
                                             double codigoEmpresa, RemittanceQuery& pedidos,
                                             RemittanceQuery& itens,
-                                            std::vector<std::string>* gerados) {
+                                            const DestinoArquivos& destino) {
     auto path = guardWriter(
-        dialogs, kRemessaPedidos, gerados,
+        dialogs, kRemessaPedidos, destino,
         [&] {
             openForCompany(pedidos, codigoEmpresa);
-            RemittanceOutput outPedidos(db, folder, "Pedido");
-            RemittanceOutput outItens(db, folder, "Produto");
+            RemittanceOutput outPedidos(db, folder, "Pedido", destino);
+            RemittanceOutput outItens(db, folder, "Produto", destino);
             startFileProgress(progress, pedidos.recordCount(), outPedidos.path());
             long long numeroLinha = 1;
             writeRows(pedidos, outPedidos, progress, [&](const RemittanceQuery& pedido) {
@@ -66,7 +67,7 @@ ResultadoEscritor GeraRemessaPedidosRoadnet(data::Database& db, Dialogs& dialogs
         pedidos, itens);
     if (!path) return path;
     progress.hide();
-    dialogs.information(kArquivosGerados);
+    anunciaSucesso(dialogs, destino, kArquivosGerados);
     return path;
 }
 

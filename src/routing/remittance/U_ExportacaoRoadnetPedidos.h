@@ -21,6 +21,6 @@ ResultadoEscritor GeraRemessaPedidosRoadnet(data::Database& db, Dialogs& dialogs
                                             Progress& progress, const std::string& folder,
                                             double codigoEmpresa, RemittanceQuery& pedidos,
                                             RemittanceQuery& itens,
-                                            std::vector<std::string>* gerados = nullptr);
+                                            const DestinoArquivos& destino = {});
 
 }  // namespace nimbo::remittance

@@ -20,6 +20,6 @@ ResultadoEscritor GeraRemessaProdutosRoadnet(data::Database& db, Dialogs& dialog
                                              Progress& progress, const std::string& folder,
                                              double codigoEmpresa, ModoProdutos modo,
                                              RemittanceQuery& produtos,
-                                             std::vector<std::string>* gerados = nullptr);
+                                             const DestinoArquivos& destino = {});
 
 }  // namespace nimbo::remittance

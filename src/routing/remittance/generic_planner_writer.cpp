@@ -24,20 +24,19 @@ std::string nomeArquivoRoteirizador(ArquivoRoteirizador tipo, DateTime servidor)
 ResultadoEscritor GeraArquivoRoteirizador(data::Database& db, Dialogs& dialogs, Progress& progress,
                                           const std::string& folder, ArquivoRoteirizador tipo,
                                           const std::vector<std::string>& linhas,
-                                          std::vector<std::string>* gerados) {
+                                          const DestinoArquivos& destino) {
     if (text::trimText(folder).empty()) {
         dialogs.error(kCaminhoExportacaoNaoConfigurado);
         progress.hide();
         return std::nullopt;
     }
     const auto path = guardWriter(
-        dialogs, tipo == ArquivoRoteirizador::Pedidos ? kRemessaPedidos : kRemessaClientes, gerados,
+        dialogs, tipo == ArquivoRoteirizador::Pedidos ? kRemessaPedidos : kRemessaClientes, destino,
         [&] {
             progress.setLabel("...");
             progress.setMaximum(static_cast<int>(linhas.size()));
             progress.repaint();
-            RemittanceOutput out(
-                text::createUniqueTextFile(folder, stemOf(tipo, data::DataHoraServidor(db))));
+            RemittanceOutput out(folder, stemOf(tipo, data::DataHoraServidor(db)), destino);
             const std::string name = std::filesystem::path(out.path()).filename().string();
             progress.setLabel("Gerando Arquivo " + name + "...");
             for (size_t i = 0; i < linhas.size(); ++i) {

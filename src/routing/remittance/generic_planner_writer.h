@@ -19,14 +19,14 @@ enum class ArquivoRoteirizador { Pedidos, Clientes };
 std::string nomeArquivoRoteirizador(ArquivoRoteirizador tipo, DateTime servidor);
 
 // Writes one line per entry of `linhas` into `folder` (which must exist) and returns the
-// bare file name (its full path goes to `gerados`). When the name is taken already (two
-// exports within one second), "_1", "_2", ... go before ".txt": an earlier file is never
+// bare file name (its full path goes to the destination's list). When the name is taken already
+// (two exports within one second), "_1", "_2", ... go before ".txt": an earlier file is never
 // replaced. An empty folder setting shows the "Caminho Arquivo Exportação" message and
 // hides the progress panel; a file that cannot be created or written shows the writers'
 // error message and leaves no file. Either way no name comes back.
 ResultadoEscritor GeraArquivoRoteirizador(data::Database& db, Dialogs& dialogs, Progress& progress,
                                           const std::string& folder, ArquivoRoteirizador tipo,
                                           const std::vector<std::string>& linhas,
-                                          std::vector<std::string>* gerados = nullptr);
+                                          const DestinoArquivos& destino = {});
 
 }  // namespace nimbo::remittance

@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "routing/remittance/remittance_customer_line.h"
 #include "routing/remittance/remittance_query.h"
+#include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
@@ -13,6 +14,6 @@ namespace nimbo::remittance {
 // any failure, leaving no file behind. The progress panel stays visible.
 std::string gravaArquivoClientes(data::Database& db, Progress& progress, const std::string& folder,
                                  double codigoEmpresa, RemittanceQuery& clientes,
-                                 Coordinates coordinates);
+                                 Coordinates coordinates, const DestinoArquivos& destino);
 
 }  // namespace nimbo::remittance

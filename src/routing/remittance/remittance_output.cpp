@@ -3,23 +3,35 @@
 #include <filesystem>
 
 #include "data/shared_routines.h"
+#include "routing/remittance/remittance_files.h"
 
 namespace nimbo::remittance {
 namespace {
 
-text::TextFile createDated(data::Database& db, const std::string& folder, const std::string& base) {
+text::StagedTextFile reserve(const std::string& folder, const std::string& stem,
+                             const DestinoArquivos& destino) {
+    if (destino.remessa) return destino.remessa->reserveText(folder, stem);
+    return text::reserveUniqueTextFile(folder, stem);
+}
+
+text::StagedTextFile reserveDated(data::Database& db, const std::string& folder,
+                                  const std::string& base, const DestinoArquivos& destino) {
     text::createFolder(folder);
-    return text::createUniqueTextFile(folder, text::datedStem(base, data::DataHoraServidor(db)));
+    return reserve(folder, text::datedStem(base, data::DataHoraServidor(db)), destino);
 }
 
 }  // namespace
 
 RemittanceOutput::RemittanceOutput(data::Database& db, const std::string& folder,
-                                   const std::string& base)
-    : RemittanceOutput(createDated(db, folder, base)) {}
+                                   const std::string& base, const DestinoArquivos& destino)
+    : RemittanceOutput(reserveDated(db, folder, base, destino), destino.remessa != nullptr) {}
 
-RemittanceOutput::RemittanceOutput(text::TextFile file)
-    : file_(std::move(file)), path_(file_.path()) {}
+RemittanceOutput::RemittanceOutput(const std::string& folder, const std::string& stem,
+                                   const DestinoArquivos& destino)
+    : RemittanceOutput(reserve(folder, stem, destino), destino.remessa != nullptr) {}
+
+RemittanceOutput::RemittanceOutput(text::StagedTextFile staged, bool inRun)
+    : name_(std::move(staged.name)), file_(std::move(staged.file)), inRun_(inRun) {}
 
 RemittanceOutput::~RemittanceOutput() {
     if (completed_) return;
@@ -28,8 +40,19 @@ RemittanceOutput::~RemittanceOutput() {
     } catch (...) {
         // Removed below anyway.
     }
+    // In a run, the run's files go away with the run.
+    if (inRun_) return;
     std::error_code ec;
-    std::filesystem::remove(path_, ec);
+    std::filesystem::remove(name_.temporary, ec);
+}
+
+void RemittanceOutput::keep() {
+    if (!inRun_) {
+        text::syncFile(name_.temporary, name_.final);
+        text::publishStaged(name_);
+        text::syncFolder(std::filesystem::path(name_.final).parent_path().string());
+    }
+    completed_ = true;
 }
 
 void startFileProgress(Progress& progress, size_t records, const std::string& path) {

@@ -8,26 +8,33 @@
 
 #include "core/dialogs.h"
 #include "core/progress.h"
-#include "core/text/text_file.h"
+#include "core/text/staged_file.h"
 #include "data/database.h"
 #include "routing/remittance/writer_result.h"
 
 namespace nimbo::remittance {
 
-// One output file of a writer. The folder is created with its parents and the file takes
-// the first free name base-dd-mm-yyyy.txt, base-dd-mm-yyyy_1.txt, ... (server date). A file
-// the writer did not complete is removed when this goes away: an incomplete remittance
-// must never reach the planner.
+// One output file of a writer, written under a temporary name (staged_file.h). The folder
+// is created with its parents and the file takes the first free name base-dd-mm-yyyy.txt,
+// base-dd-mm-yyyy_1.txt, ... (server date), or stem.txt, stem_1.txt, ... Alone the file
+// gets its name when kept; in an export run the run gives it its name with the recording of
+// the orders. A file the writer did not complete is removed when this goes away: an
+// incomplete remittance must never reach the planner.
 class RemittanceOutput {
   public:
-    RemittanceOutput(data::Database& db, const std::string& folder, const std::string& base);
-    explicit RemittanceOutput(text::TextFile file);
+    // The dated name of `base`.
+    RemittanceOutput(data::Database& db, const std::string& folder, const std::string& base,
+                     const DestinoArquivos& destino);
+    // `stem` as it stands; the folder must exist.
+    RemittanceOutput(const std::string& folder, const std::string& stem,
+                     const DestinoArquivos& destino);
     ~RemittanceOutput();
     RemittanceOutput(const RemittanceOutput&) = delete;
     RemittanceOutput& operator=(const RemittanceOutput&) = delete;
 
     text::TextFile& file() { return file_; }
-    const std::string& path() const { return path_; }
+    // The name the file is published under.
+    const std::string& path() const { return name_.final; }
 
     // Closes the file and keeps it; throws Error when it could not be written.
     void complete() {
@@ -37,11 +44,14 @@ class RemittanceOutput {
     // For writers of several files: close them all (any failure leaves them all to be
     // removed), then keep them all.
     void close() { file_.close(); }
-    void keep() { completed_ = true; }
+    void keep();
 
   private:
+    RemittanceOutput(text::StagedTextFile staged, bool inRun);
+
+    text::StagedName name_;
     text::TextFile file_;
-    std::string path_;
+    bool inRun_;
     bool completed_ = false;
 };
 
@@ -77,8 +87,9 @@ inline void noteWritten(std::vector<std::string>* written, const std::string& pa
 // and returns its path; the file is kept only when complete.
 template <typename Source, typename Line>
 std::string writeSourceFile(data::Database& db, Progress& progress, const std::string& folder,
-                            const std::string& base, Source& source, Line line) {
-    RemittanceOutput out(db, folder, base);
+                            const std::string& base, Source& source, Line line,
+                            const DestinoArquivos& destino) {
+    RemittanceOutput out(db, folder, base, destino);
     startFileProgress(progress, source.recordCount(), out.path());
     writeRows(source, out, progress, line);
     out.complete();
@@ -89,9 +100,9 @@ std::string writeSourceFile(data::Database& db, Progress& progress, const std::s
 // Runs a writer's work, which returns the path it wrote (or the paths, the recorded one
 // first). Any error closes the writer's sources, shows the writer's message for `what`
 // (kRemessaClientes, ...) and gives no name, so the run records nothing for a file that is
-// not complete. The paths that came back are added to `written`.
+// not complete. The paths that came back are added to the destination's list.
 template <typename Work, typename... Sources>
-ResultadoEscritor guardWriter(Dialogs& dialogs, const char* what, std::vector<std::string>* written,
+ResultadoEscritor guardWriter(Dialogs& dialogs, const char* what, const DestinoArquivos& destino,
                               Work work, Sources&... sources) {
     std::vector<std::string> paths;
     try {
@@ -104,7 +115,7 @@ ResultadoEscritor guardWriter(Dialogs& dialogs, const char* what, std::vector<st
         dialogs.error(remittanceErrorMessage(what, e.what()));
         return std::nullopt;
     }
-    for (const std::string& p : paths) noteWritten(written, p);
+    for (const std::string& p : paths) noteWritten(destino.gerados, p);
     return paths.front();
 }
 

@@ -9,6 +9,7 @@
 #include "core/text/fixed_width.h"
 #include "data/shared_routines.h"
 #include "office/spreadsheet_writer.h"
+#include "routing/remittance/remittance_files.h"
 #include "routing/remittance/writer_result.h"
 #include "routing/routing_session.h"
 
@@ -132,8 +133,19 @@ remittance::ResultadoEscritor geraPlanilha(const DestinoPlanilha& d, const char*
         if (std::filesystem::exists(caminho, ec) && !d.dialogs.confirm(kSobrescrever))
             return std::nullopt;
 
-        auto planilha =
-            office::createSpreadsheetWriter(office::SpreadsheetFormat::Xls, caminho.string());
+        // In an export run the workbook is saved under its temporary name, and gets its own
+        // with the recording of the orders.
+        std::string alvo = caminho.string();
+        if (d.arquivos.remessa) {
+            try {
+                std::filesystem::create_directories(d.pasta);
+                alvo = d.arquivos.remessa->reserveExact(d.pasta, nome).temporary;
+            } catch (const std::exception&) {
+                d.dialogs.warning(kErroSalvar + caminho.string());
+                return std::nullopt;
+            }
+        }
+        auto planilha = office::createSpreadsheetWriter(office::SpreadsheetFormat::Xls, alvo);
         planilha->setSheetName(folha);
         for (size_t c = 0; c < N; ++c) {
             planilha->setColumnWidth(static_cast<int>(c), colunas[c].largura);
@@ -162,9 +174,10 @@ remittance::ResultadoEscritor geraPlanilha(const DestinoPlanilha& d, const char*
     return nome;
 }
 
-DestinoPlanilha destinoDaSessao(routing::RoutingSession& s) {
+DestinoPlanilha destinoDaSessao(routing::RoutingSession& s,
+                                const remittance::DestinoArquivos& arquivos) {
     return {s.db(), s.dialogs(), s.progress(),
-            s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString()};
+            s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString(), arquivos};
 }
 
 }  // namespace
@@ -182,13 +195,15 @@ remittance::ResultadoEscritor GeraPlanilhaClientes(const DestinoPlanilha& destin
 }
 
 remittance::ResultadoEscritor GeraPlanilhaPedidosSessao(routing::RoutingSession& s,
-                                                        const std::vector<TPedidoRastreador>& r) {
-    return GeraPlanilhaPedidos(destinoDaSessao(s), r);
+                                                        const std::vector<TPedidoRastreador>& r,
+                                                        const remittance::DestinoArquivos& arquivos) {
+    return GeraPlanilhaPedidos(destinoDaSessao(s, arquivos), r);
 }
 
-remittance::ResultadoEscritor GeraPlanilhaClientesSessao(routing::RoutingSession& s,
-                                                         const std::vector<TClienteRastreador>& r) {
-    return GeraPlanilhaClientes(destinoDaSessao(s), r);
+remittance::ResultadoEscritor GeraPlanilhaClientesSessao(
+    routing::RoutingSession& s, const std::vector<TClienteRastreador>& r,
+    const remittance::DestinoArquivos& arquivos) {
+    return GeraPlanilhaClientes(destinoDaSessao(s, arquivos), r);
 }
 
 }  // namespace nimbo::visilog

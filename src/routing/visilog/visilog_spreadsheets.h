@@ -39,6 +39,8 @@ struct DestinoPlanilha {
     Dialogs& dialogs;
     Progress& progress;
     std::string pasta;  // CAMINHO_GRAVACAO_ARQUIVO_EXP
+    // Alone, or into an export run's files (writer_result.h).
+    remittance::DestinoArquivos arquivos = {};
 };
 
 remittance::ResultadoEscritor GeraPlanilhaPedidos(const DestinoPlanilha& destino,
@@ -48,8 +50,10 @@ remittance::ResultadoEscritor GeraPlanilhaClientes(
 
 // The same, on the routing session's export folder, for the assembly's slots.
 remittance::ResultadoEscritor GeraPlanilhaPedidosSessao(
-    routing::RoutingSession& s, const std::vector<routing::TPedidoRastreador>& r);
+    routing::RoutingSession& s, const std::vector<routing::TPedidoRastreador>& r,
+    const remittance::DestinoArquivos& arquivos);
 remittance::ResultadoEscritor GeraPlanilhaClientesSessao(
-    routing::RoutingSession& s, const std::vector<routing::TClienteRastreador>& r);
+    routing::RoutingSession& s, const std::vector<routing::TClienteRastreador>& r,
+    const remittance::DestinoArquivos& arquivos);
 
 }  // namespace nimbo::visilog
