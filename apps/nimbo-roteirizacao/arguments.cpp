@@ -7,21 +7,26 @@
 namespace nimbo::cli {
 
 std::optional<std::string> Arguments::option(const std::string& name) {
-    for (size_t i = 0; i < args_.size(); ++i) {
+    std::optional<std::string> found;
+    for (size_t i = 0; i < args_.size();) {
+        std::optional<std::string> v;
         if (args_[i] == name) {
             if (i + 1 >= args_.size()) throw UsageError("a opção " + name + " precisa de um valor");
-            std::string v = args_[i + 1];
+            v = args_[i + 1];
             args_.erase(args_.begin() + static_cast<long>(i),
                         args_.begin() + static_cast<long>(i) + 2);
-            return v;
-        }
-        if (args_[i].rfind(name + "=", 0) == 0) {
-            std::string v = args_[i].substr(name.size() + 1);
+        } else if (args_[i].rfind(name + "=", 0) == 0) {
+            v = args_[i].substr(name.size() + 1);
             args_.erase(args_.begin() + static_cast<long>(i));
-            return v;
+        } else {
+            ++i;
+            continue;
         }
+        // Given twice, one of the two would be ignored without a word.
+        if (found) throw UsageError("a opção " + name + " foi informada mais de uma vez");
+        found = std::move(v);
     }
-    return std::nullopt;
+    return found;
 }
 
 std::string Arguments::required(const std::string& name) {

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 
 #include "command.h"
+#include "data/installation_settings.h"
 #include "data/schema.h"
 
 namespace nimbo::cli {
@@ -14,7 +15,7 @@ namespace {
 int installSchema(Context& ctx) {
     ctx.args.finish();
     if (!ctx.pgConninfo.empty()) {
-        auto backend = data::connectPostgres(ctx.pgConninfo);
+        auto backend = data::InstallationSettings::current().connectPostgres(ctx.pgConninfo);
         data::installPostgresSchema(*backend);
         ctx.out << "Esquema instalado no servidor PostgreSQL.\n";
         return kDone;

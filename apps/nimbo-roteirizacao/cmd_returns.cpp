@@ -56,6 +56,7 @@ int runList(Context& ctx) {
     if (format != "csv" && format != "json")
         throw UsageError("--format espera csv ou json: " + format);
     ctx.args.finish();
+    companyMustExist(ctx, company);
     data::RowSet retornos;
     returns::abreRetornos(ctx.db(), static_cast<double>(company), from, to, retornos);
     if (format == "json")

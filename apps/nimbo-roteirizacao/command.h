@@ -88,5 +88,8 @@ long long parseIntegerOption(const std::string& option, const std::string& text)
 std::vector<std::string> splitListOption(const std::string& option, const std::string& text);
 // "N,N,..." as whole numbers, in the order given.
 std::vector<long long> parseIntegerListOption(const std::string& option, const std::string& text);
+// Throws Error "A empresa N não existe." when no company has that code (checked after the
+// command's arguments, so a usage error is reported first).
+void companyMustExist(Context& ctx, long long company);
 
 }  // namespace nimbo::cli

@@ -26,8 +26,12 @@ inline constexpr long kDefaultOrders = 400;
 
 struct DemoOptions {
     long orders = kDefaultOrders;
-    // Folder under which each company gets its export folder (<root>/<company code>).
+    // Folder under which each company gets its export folder (<root>/<company code>), as the
+    // companies' settings record it.
     std::string exportRoot;
+    // Where those folders are made now, when not there yet (a database built elsewhere and
+    // moved into place at the end); empty: exportRoot.
+    std::string foldersRoot;
     // Order dates are spread over the month before this day.
     DateTime today;
 };

@@ -42,7 +42,11 @@ void writeCompanies(DemoContext& ctx) {
         fornecedor.row({c.codigo, c.razaoSocial, c.codigo});
 
         std::string folder = exportFolder(ctx.options, c.codigo);
-        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(
+            ctx.options.foldersRoot.empty()
+                ? folder
+                : (std::filesystem::path(ctx.options.foldersRoot) / std::to_string(c.codigo))
+                      .string());
         // The monitoring window reads company 1's row whatever the company, so that row
         // names every monitoring API.
         bool first = c.codigo == 1;

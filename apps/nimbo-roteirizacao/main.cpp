@@ -76,8 +76,12 @@ int main(int argc, char** argv) {
         if (!cmd) throw UsageError("comando desconhecido: " + name);
         if (db && pg) throw UsageError("use --db ou --pg, não os dois");
 
+        // A settings file that cannot be read stops the program (naming it) before it goes
+        // on against some other database.
         if (config)
-            data::InstallationSettings::setCurrent(data::InstallationSettings::load(*config));
+            data::InstallationSettings::setCurrent(data::InstallationSettings::loadNamed(*config));
+        else
+            data::InstallationSettings::current();
         // The routing integration is assembled here, once, for whichever command runs.
         const routing::RoutingFeatures features = batchFeatures();
         Context ctx{.args = Arguments(own),
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
             const auto& settings = data::InstallationSettings::current();
             std::unique_ptr<data::Backend> backend;
             if (pg)
-                backend = data::connectPostgres(*pg);
+                backend = settings.connectPostgres(*pg);
             else if (db)
                 backend = data::openSqliteFolder(*db, false);
             else if (!settings.pgConninfo.empty() || !settings.sqliteFolder.empty())

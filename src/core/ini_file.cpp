@@ -1,11 +1,13 @@
 #include "core/ini_file.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/errors.h"
 #include "core/text/ascii_text.h"
+#include "core/text/utf8.h"
 
 namespace nimbo {
 std::string IniFile::fold(const std::string& s) {
@@ -13,16 +15,29 @@ std::string IniFile::fold(const std::string& s) {
 }
 
 IniFile IniFile::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::ifstream probe(path);
-        if (!probe && errno != ENOENT)
-            throw Error("Não foi possível ler o arquivo de configuração " + path + ".");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !std::filesystem::is_symlink(path, ec))
         return IniFile();
-    }
+    return loadRequired(path);
+}
+
+IniFile IniFile::loadRequired(const std::string& path) {
+    const std::string prefix = "O arquivo de configuração " + path;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw Error(prefix + " não existe.");
+    if (!std::filesystem::is_regular_file(path, ec)) throw Error(prefix + " não é um arquivo.");
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    if (!in || !(ss << in.rdbuf()) || in.bad()) {
+        // An empty file reads as nothing, which is no fault.
+        if (in && std::filesystem::file_size(path, ec) == 0 && !ec) return IniFile();
+        throw Error("Não foi possível ler o " + prefix.substr(2) + ".");
+    }
+    const std::string bytes = ss.str();
+    // A NUL byte: a binary or UTF-16 file, whose entries would all be misread.
+    if (bytes.find('\0') != std::string::npos || !text::isValidUtf8(bytes))
+        throw Error(prefix + " não é um texto em UTF-8.");
+    return parse(bytes);
 }
 
 IniFile IniFile::parse(const std::string& text) {

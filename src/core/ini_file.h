@@ -9,9 +9,11 @@ namespace nimbo {
 
 class IniFile {
   public:
-    // Reads the file; a missing file gives an empty set. Throws Error when it exists but
-    // cannot be read.
+    // Reads the file; a missing file gives an empty set. Throws Error naming the file when
+    // it exists but cannot be read or is not UTF-8 text (a binary or UTF-16 file).
     static IniFile load(const std::string& path);
+    // The same for a file the person named: a missing one is an error too.
+    static IniFile loadRequired(const std::string& path);
     static IniFile parse(const std::string& text);
 
     std::optional<std::string> get(const std::string& section, const std::string& key) const;

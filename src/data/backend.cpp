@@ -10,8 +10,9 @@ std::unique_ptr<Backend> openSqliteFolder(const std::string& folder, bool create
     return SqliteBackend::openFolder(folder, create);
 }
 
-std::unique_ptr<Backend> connectPostgres(const std::string& conninfo) {
-    return PostgresBackend::connect(conninfo);
+std::unique_ptr<Backend> connectPostgres(const std::string& conninfo,
+                                         const PostgresSignIn& signIn) {
+    return PostgresBackend::connect(conninfo, signIn);
 }
 
 std::unique_ptr<Backend> attachHandle(NimboDbHandle* handle) {

@@ -2,6 +2,7 @@
 // One database connection of one backend (SQLite folder or PostgreSQL server). SQL reaches
 // it already turned from ":name" parameters into the backend's positional form; results
 // come back whole, with every number as a double, dates as DateTime and text as UTF-8.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,8 +68,20 @@ class Backend {
 // a missing folder is made and the schema installed. Throws DatabaseError naming the
 // folder when it cannot be opened.
 std::unique_ptr<Backend> openSqliteFolder(const std::string& folder, bool create = false);
-// Opens a PostgreSQL connection. Throws DatabaseError naming the server when it fails.
-std::unique_ptr<Backend> connectPostgres(const std::string& conninfo);
+// How to sign in to a PostgreSQL server besides the connection string: the password goes
+// to libpq as a keyword of its own (never into a text a message could show), and the wait
+// for a server that does not answer is bounded (unless the connection string sets its own
+// connect_timeout; 0 waits for ever).
+struct PostgresSignIn {
+    std::string password;  // empty: libpq's own sources (PGPASSWORD, ~/.pgpass)
+    std::chrono::seconds connectTimeout{10};
+};
+
+// Opens a PostgreSQL connection; `conninfo` is "host=... dbname=..." or a
+// "postgresql://..." URI. Throws DatabaseError naming the server when it fails; no message
+// ever shows the password.
+std::unique_ptr<Backend> connectPostgres(const std::string& conninfo,
+                                         const PostgresSignIn& signIn = {});
 // Works on a connection the caller owns. Throws DatabaseError for a handle of the wrong
 // kind or a dead connection.
 std::unique_ptr<Backend> attachHandle(NimboDbHandle* handle);

@@ -21,15 +21,6 @@ std::string env(const char* name) {
     return v ? v : "";
 }
 
-// libpq value quoting: single quotes around, backslash before quote and backslash.
-std::string conninfoQuote(const std::string& v) {
-    std::string out = "'";
-    for (char c : v) {
-        if (c == '\'' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
 // A whole number of seconds, 0 or more; the default when the entry is absent or empty.
 std::chrono::seconds secondsSetting(const IniFile& ini, const char* section, const char* key,
                                     std::chrono::seconds fallback) {
@@ -66,6 +57,7 @@ InstallationSettings InstallationSettings::fromIni(const IniFile& ini) {
     s.pgPassword = ini.value("database", "password");
     s.role = ini.value("database", "role");
     s.rolePassword = ini.value("database", "role_password");
+    s.pgConnectTimeout = secondsSetting(ini, "database", "connect_timeout", s.pgConnectTimeout);
     s.exportLockWait = secondsSetting(ini, "exportacao", "espera_bloqueio", s.exportLockWait);
     if (!env("NIMBO_PG_PASSWORD").empty()) s.pgPassword = env("NIMBO_PG_PASSWORD");
     if (!env("NIMBO_ROLE_PASSWORD").empty()) s.rolePassword = env("NIMBO_ROLE_PASSWORD");
@@ -76,9 +68,14 @@ InstallationSettings InstallationSettings::load(const std::string& path) {
     return fromIni(IniFile::load(path));
 }
 
+InstallationSettings InstallationSettings::loadNamed(const std::string& path) {
+    return fromIni(IniFile::loadRequired(path));
+}
+
 InstallationSettings& InstallationSettings::current() {
     if (!slot()) {
-        slot() = load(defaultPath());
+        // A file named in NIMBO_CONFIG must be there; nimbo.ini beside the program may not.
+        slot() = env("NIMBO_CONFIG").empty() ? load(defaultPath()) : loadNamed(defaultPath());
         applyRegionalSettings(slot()->ini);
     }
     return *slot();
@@ -89,13 +86,12 @@ void InstallationSettings::setCurrent(InstallationSettings settings) {
     applyRegionalSettings(slot()->ini);
 }
 
-std::string InstallationSettings::pgConninfoWithPassword() const {
-    if (pgPassword.empty()) return pgConninfo;
-    return pgConninfo + " password=" + conninfoQuote(pgPassword);
+std::unique_ptr<Backend> InstallationSettings::connectPostgres(const std::string& conninfo) const {
+    return data::connectPostgres(conninfo, {pgPassword, pgConnectTimeout});
 }
 
 std::unique_ptr<Backend> InstallationSettings::openDatabase() const {
-    if (!pgConninfo.empty()) return connectPostgres(pgConninfoWithPassword());
+    if (!pgConninfo.empty()) return connectPostgres(pgConninfo);
     if (!sqliteFolder.empty()) return openSqliteFolder(sqliteFolder, false);
     throw Error(
         "Nenhum banco de dados configurado: informe a pasta (folder) ou o servidor (postgres) "
@@ -104,7 +100,14 @@ std::unique_ptr<Backend> InstallationSettings::openDatabase() const {
 
 void applyRegionalSettings(const IniFile& ini) {
     RegionalSettings& r = RegionalSettings::current();
-    if (auto v = ini.get("regional", "decimal"); v && v->size() == 1) r.decimalSeparator = (*v)[0];
+    if (auto v = ini.get("regional", "decimal"); v && v->size() == 1) {
+        // The planners' ";"-separated files could not tell a decimal ";" from a field's end.
+        if ((*v)[0] == ';')
+            throw Error(
+                "Configuração inválida: [regional] decimal = ; (o separador decimal não pode ser "
+                "\";\", que separa os campos dos arquivos do roteirizador).");
+        r.decimalSeparator = (*v)[0];
+    }
     if (auto v = ini.get("regional", "thousands"); v && v->size() == 1)
         r.thousandSeparator = (*v)[0];
     if (auto v = ini.get("regional", "code_page"); v && !v->empty()) r.codePage = *v;

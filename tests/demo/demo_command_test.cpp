@@ -1,11 +1,17 @@
 // The batch command's demo-db and summary subcommands, run as the demo script runs them.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "cli_run.h"
+#include "console_dialogs.h"
 
 namespace {
 
@@ -51,6 +57,37 @@ TEST_F(DemoCommandTest, CreatesTheDatabaseOnceAndSummarisesIt) {
     EXPECT_EQ(fs::last_write_time(db / "main.db"), before);
 }
 
+// demo-db killed while it builds leaves nothing under the folder's name, so the next run
+// makes the database (and sweeps what the killed one left beside it).
+TEST_F(DemoCommandTest, KilledWhileBuildingLeavesNoHalfMadeDatabase) {
+    const fs::path db = work_ / "demo-db";
+    auto building = [&] {
+        for (const auto& e : fs::directory_iterator(work_))
+            if (e.path().filename().string().starts_with(".demo-db.criando-")) return true;
+        return false;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(NIMBO_CLI_PATH, NIMBO_CLI_PATH, "demo-db", db.c_str(), "--orders", "50000",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 3000 && !building(); ++i) ::usleep(5000);
+    ::usleep(300000);  // well into the generation
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill: " << status;
+    EXPECT_FALSE(fs::exists(db));
+
+    const Outcome again = run(work_, "demo-db '" + db.string() + "' --orders 40");
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_TRUE(fs::exists(db / "main.db"));
+    EXPECT_TRUE(fs::is_directory(db / "remessas" / "3"));
+    EXPECT_FALSE(building());
+}
+
 TEST_F(DemoCommandTest, RejectsWrongArguments) {
     const char* cases[] = {
         "demo-db",                    // no folder
@@ -65,15 +102,69 @@ TEST_F(DemoCommandTest, RejectsWrongArguments) {
     EXPECT_FALSE(fs::exists(work_ / "x"));
 }
 
+// A settings file named with --config or NIMBO_CONFIG that cannot be read stops the command
+// naming it (the program never goes on against the default database), and an option given
+// twice is a usage error instead of one of the two being ignored.
+TEST_F(DemoCommandTest, SettingsAndOptionsThatCannotHoldStopTheCommand) {
+    const fs::path db = work_ / "vazio";
+    ASSERT_EQ(run(work_, "install-schema --db '" + db.string() + "'").code, 0);
+    const fs::path missing = work_ / "nao-existe.ini";
+    Outcome r = run(work_, "--config '" + missing.string() + "' summary");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find(missing.string()), std::string::npos) << r.err;
+
+    const fs::path utf16 = work_ / "utf16.ini";
+    std::ofstream(utf16, std::ios::binary) << std::string("\xFF\xFE[\0d\0b\0]\0", 10);
+    setenv("NIMBO_CONFIG", utf16.c_str(), 1);
+    r = run(work_, "--db '" + db.string() + "' summary");
+    unsetenv("NIMBO_CONFIG");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find(utf16.string()), std::string::npos) << r.err;
+
+    r = run(work_, "--db '" + db.string() + "' --db '" + (work_ / "outro").string() + "' summary");
+    EXPECT_EQ(r.code, 64) << r.err;
+    EXPECT_NE(r.err.find("--db foi informada mais de uma vez"), std::string::npos) << r.err;
+}
+
+// A company code that names no company says so, whatever the command.
+TEST_F(DemoCommandTest, UnknownCompanyIsSaidToNotExist) {
+    const fs::path db = work_ / "vazio";
+    ASSERT_EQ(run(work_, "install-schema --db '" + db.string() + "'").code, 0);
+    for (const char* company : {"99", "0", "-3"}) {
+        for (const std::string& command :
+             {std::string("--yes export --from 01/03/2024 --to 31/03/2024 --all"),
+              std::string("lists --from 01/03/2024 --to 31/03/2024 --list pendentes")}) {
+            const Outcome r =
+                run(work_, "--db '" + db.string() + "' " + command + " --company " + company);
+            EXPECT_EQ(r.code, 2) << command << " " << company << "\n" << r.err;
+            EXPECT_NE(r.err.find("A empresa " + std::string(company) + " não existe."),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+}
+
+// A window breaks a message at "\r"; on the terminal that is a new line, never a carriage
+// return that would hide the first half.
+TEST(ConsoleDialogsTest, LineBreaksOfAMessageAreNewLines) {
+    std::ostringstream err;
+    nimbo::cli::ConsoleDialogs dialogs(err);
+    dialogs.error("Não foi possível gerar o arquivo! \rOcorreu o seguinte erro: X");
+    dialogs.warning("a\r\nb");
+    EXPECT_EQ(err.str(),
+              "Erro: Não foi possível gerar o arquivo! \nOcorreu o seguinte erro: X\n"
+              "Aviso: a\nb\n");
+}
+
 TEST_F(DemoCommandTest, RefusesADateThatIsNotDayMonthFourDigitYear) {
     const fs::path db = work_ / "vazio";
     ASSERT_EQ(run(work_, "install-schema --db '" + db.string() + "'").code, 0);
     const std::string base = "--db '" + db.string() + "' lists --company 1 --list pendentes ";
-    const char* bad[] = {"15/11/26", "1/11/2026", "15-11-2026", "2026-11-15", "31/02/2026",
-                         "15/11/2026 10:00", "15/11/20260"};
+    const char* bad[] = {"15/11/26",   "1/11/2026",        "15-11-2026", "2026-11-15",
+                         "31/02/2026", "15/11/2026 10:00", "15/11/20260"};
     for (const char* date : bad) {
-        for (const std::string& args :
-             {base + "--from '" + date + "' --to 30/11/2026", base + "--from 01/11/2026 --to '" + date + "'"}) {
+        for (const std::string& args : {base + "--from '" + date + "' --to 30/11/2026",
+                                        base + "--from 01/11/2026 --to '" + date + "'"}) {
             Outcome r = run(work_, args);
             EXPECT_EQ(r.code, 64) << args << "\n" << r.err;
             EXPECT_NE(r.err.find("espera uma data DD/MM/AAAA: " + std::string(date)),
@@ -82,8 +173,10 @@ TEST_F(DemoCommandTest, RefusesADateThatIsNotDayMonthFourDigitYear) {
             EXPECT_EQ(r.out, "") << args;
         }
     }
+    // Good dates pass; the empty database then has no company 1.
     Outcome good = run(work_, base + "--from 01/11/2026 --to 30/11/2026");
-    EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_EQ(good.code, 2) << good.err;
+    EXPECT_NE(good.err.find("A empresa 1 não existe."), std::string::npos) << good.err;
 }
 
 }  // namespace

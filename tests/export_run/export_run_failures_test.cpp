@@ -105,5 +105,40 @@ TEST_P(ExportRunFailures, StatusWriteThatFailsRecordsAndPublishesNothing) {
     EXPECT_EQ(session_->pedidos().rowCount(), 3u);
 }
 
+// The embedded database's disk fills up while the orders are recorded: the person reads that,
+// in the error window's words, and not a later failure of the undo that hid it; nothing of
+// the run is recorded or published.
+TEST_P(ExportRunFailures, FullDatabaseDiskIsTheErrorThePersonReads) {
+    if (GetParam() != BackendKind::SQLite) GTEST_SKIP() << "the page limit is the embedded one's";
+    std::vector<double> all;
+    for (int p = 1; p <= 150; ++p) {
+        fx->addOrder({.sequencial = double(p)});
+        all.push_back(p);
+    }
+    setLayout(5.0);
+    openAndTick(OrderTab::Pendentes, all);
+    // Once the run's files are reserved, the sales database may not grow by a page.
+    int reserved = 0;
+    session_->setStepHook([&](const char* step) {
+        if (std::string(step) != "reservado" || ++reserved != 3) return;
+        const auto pages =
+            database().backend().run("PRAGMA NIMBO_VEN.page_count", {}).rows.at(0).at(0);
+        database().backend().runScript("PRAGMA NIMBO_VEN.max_page_count = " +
+                                       std::to_string(static_cast<long long>(pages.asDouble())));
+    });
+    const ResultadoExportacao r = routing::gerarPendentes(*session_);
+    EXPECT_EQ(r.situacao, Situacao::Falhou);
+    const auto errors = dialogs_.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Não foi possível registrar os pedidos como enviados!", 0), 0u)
+        << errors[0];
+    EXPECT_NE(errors[0].find("Não há espaço livre no disco do banco de dados"), std::string::npos)
+        << errors[0];
+    EXPECT_EQ(errors[0].find("savepoint"), std::string::npos) << errors[0];
+    EXPECT_TRUE(dialogs_.texts(Kind::Information).empty());
+    EXPECT_TRUE(statusRows().empty());
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace nimbo::test

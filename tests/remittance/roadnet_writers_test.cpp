@@ -1,4 +1,6 @@
 // Roadnet files, byte for byte, from the fixture database.
+#include <algorithm>
+
 #include "remittance_fixture.h"
 #include "routing/remittance/U_ExportacaoRoadnetClientes.h"
 #include "routing/remittance/U_ExportacaoRoadnetPedidos.h"
@@ -64,6 +66,28 @@ TEST_P(RoadnetWriters, ThousandsSeparatorComesFromTheWorkstation) {
     const std::string orders = bytesOf(*path);
     EXPECT_EQ(orders.substr(0, orders.find("\r\n")),
               "1001;2002;15;REPRESENTANTE EXEMPLO;1234,560;1.234,560;3,00");
+}
+
+// The ";"-separated files cannot carry a ";" inside a value: it is written as a blank, so a
+// line keeps its number of fields.
+TEST_P(RoadnetWriters, SemicolonInsideAValueIsWrittenAsABlank) {
+    exec("UPDATE NIMBO_FIN.REPRESENTANTE SET RAZAO_SOCIAL = 'A;B;C'");
+    exec("UPDATE NIMBO_VEN.PRODUTO SET DESCRICAO = 'CORTE;BOVINO'");
+    RemittanceQuery pedidos = qryRemessaPedido(database());
+    RemittanceQuery itens = qryRemessaItensPedido(database());
+    auto path = GeraRemessaPedidosRoadnet(database(), dialogs_, progress_, folder_.string(), 1,
+                                          pedidos, itens);
+    ASSERT_TRUE(path);
+    const std::string orders = bytesOf(*path);
+    EXPECT_EQ(orders.substr(0, orders.find("\r\n")), "1001;2002;15;A B C;1234,560;0,500;3,00");
+    RemittanceQuery produtos = qryCargaInicialProduto(database());
+    auto productsPath = GeraRemessaProdutosRoadnet(
+        database(), dialogs_, progress_, folder_.string(), 0, ModoProdutos::CargaInicial, produtos);
+    ASSERT_TRUE(productsPath);
+    const std::string products = bytesOf(*productsPath);
+    const std::string first = products.substr(0, products.find("\r\n"));
+    EXPECT_NE(first.find(";CORTE BOVINO;"), std::string::npos) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), ';'), 2) << first;
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(RoadnetWriters);

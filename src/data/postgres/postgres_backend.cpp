@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/errors.h"
 
@@ -77,6 +79,47 @@ class AdvisoryLock : public SessionLock {
     std::string key_;
 };
 
+// The server a connection string names, as messages show it, and whether it sets its own
+// connect_timeout. A string libpq cannot read is refused here with a message of our own:
+// libpq's quotes the text around the fault, which may be a password.
+struct ConnectionTarget {
+    std::string shown;
+    bool hasTimeout = false;
+};
+
+ConnectionTarget targetOf(const std::string& conninfo) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+    if (!options) {
+        if (error) PQfreemem(error);
+        throw DatabaseError(
+            "A cadeia de conexão do servidor PostgreSQL não pôde ser lida: confira as aspas e os "
+            "espaços (forma \"host=... dbname=... user=...\" ou \"postgresql://...\").");
+    }
+    std::string host, hostaddr, port, dbname;
+    ConnectionTarget t;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val) continue;
+        const std::string k = o->keyword;
+        if (k == "host")
+            host = o->val;
+        else if (k == "hostaddr")
+            hostaddr = o->val;
+        else if (k == "port")
+            port = o->val;
+        else if (k == "dbname")
+            dbname = o->val;
+        else if (k == "connect_timeout")
+            t.hasTimeout = true;
+    }
+    PQconninfoFree(options);
+    if (host.empty()) host = hostaddr;
+    if (host.empty()) host = "local";
+    t.shown = "\"" + host + (port.empty() ? "" : ":" + port) +
+              (dbname.empty() ? "" : "/" + dbname) + "\"";
+    return t;
+}
+
 std::string advisoryKey(const std::string& name) {
     std::uint64_t h = 14695981039346656037ull;
     for (unsigned char c : name) {
@@ -100,13 +143,35 @@ PostgresBackend::~PostgresBackend() {
     if (owned_) PQfinish(conn_);
 }
 
-std::unique_ptr<PostgresBackend> PostgresBackend::connect(const std::string& conninfo) {
-    PGconn* conn = PQconnectdb(conninfo.c_str());
+std::unique_ptr<PostgresBackend> PostgresBackend::connect(const std::string& conninfo,
+                                                          const PostgresSignIn& signIn) {
+    const ConnectionTarget target = targetOf(conninfo);
+    // The connection string goes in as "dbname", which libpq expands (both forms); the
+    // keywords after it override what it says.
+    std::vector<const char*> keys{"dbname"}, values{conninfo.c_str()};
+    if (!signIn.password.empty()) {
+        keys.push_back("password");
+        values.push_back(signIn.password.c_str());
+    }
+    const std::string timeout = std::to_string(signIn.connectTimeout.count());
+    if (!target.hasTimeout) {
+        keys.push_back("connect_timeout");
+        values.push_back(timeout.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         std::string msg = conn ? PQerrorMessage(conn) : "sem memória";
-        while (!msg.empty() && msg.back() == '\n') msg.pop_back();
         PQfinish(conn);
-        throw DatabaseError("Não foi possível conectar ao servidor PostgreSQL: " + msg);
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+        if (!signIn.password.empty())
+            for (size_t at; (at = msg.find(signIn.password)) != std::string::npos;)
+                msg.replace(at, signIn.password.size(), "********");
+        if (msg.find("timeout expired") != std::string::npos)
+            msg = "o servidor não respondeu em " + timeout + " s (" + msg + ")";
+        throw DatabaseError("Não foi possível conectar ao servidor PostgreSQL " + target.shown +
+                            ": " + msg);
     }
     std::unique_ptr<PostgresBackend> b(new PostgresBackend(conn, true, nullptr));
     b->prepareSession();

@@ -11,7 +11,8 @@ namespace nimbo::data {
 
 class PostgresBackend : public Backend {
   public:
-    static std::unique_ptr<PostgresBackend> connect(const std::string& conninfo);
+    static std::unique_ptr<PostgresBackend> connect(const std::string& conninfo,
+                                                    const PostgresSignIn& signIn = {});
     static std::unique_ptr<PostgresBackend> attach(PGconn* conn, NimboDbHandle* handle);
     ~PostgresBackend() override;
 
