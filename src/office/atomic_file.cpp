@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "core/file_errors.h"
+#include "core/text/staged_file.h"
 
 namespace nimbo::office {
 namespace {
@@ -39,15 +40,6 @@ std::string createTempFile(const std::string& path) {
     }
 }
 
-void syncFile(const std::string& filePath, const std::string& shownName) {
-    const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Error(writeFailureMessage(shownName, errno));
-    const bool synced = ::fsync(fd) == 0;
-    const int syncError = errno;
-    ::close(fd);
-    if (!synced) throw Error(writeFailureMessage(shownName, syncError));
-}
-
 }  // namespace
 
 void writeWholeFile(const std::string& filePath, std::string_view bytes,
@@ -72,7 +64,7 @@ void publishFile(const std::string& path,
     const std::string temp = createTempFile(path);
     try {
         writeTemp(temp);
-        syncFile(temp, path);
+        text::syncFile(temp, path);
         if (::rename(temp.c_str(), path.c_str()) != 0)
             throw Error(writeFailureMessage(path, errno));
     } catch (...) {

@@ -13,7 +13,19 @@ namespace {
 using namespace nimbo::remittance;
 using Kind = ScriptedDialogs::Kind;
 
-class RoadnetWriters : public RemittanceTest {};
+class RoadnetWriters : public RemittanceTest {
+  protected:
+    // The first line of the orders file written from the fixture.
+    std::string firstOrderLine() {
+        RemittanceQuery pedidos = qryRemessaPedido(database());
+        RemittanceQuery itens = qryRemessaItensPedido(database());
+        auto path = GeraRemessaPedidosRoadnet(database(), dialogs_, progress_, folder_.string(), 1,
+                                              pedidos, itens);
+        if (!path) return "(no file)";
+        const std::string orders = bytesOf(*path);
+        return orders.substr(0, orders.find("\r\n"));
+    }
+};
 
 TEST_P(RoadnetWriters, CustomersFileWritesCoordinatesWithComma) {
     RemittanceQuery clientes = qryRemessaCliente(database());
@@ -58,14 +70,7 @@ TEST_P(RoadnetWriters, OrdersAndItemsFilesNumberItemsAcrossOrders) {
 
 TEST_P(RoadnetWriters, ThousandsSeparatorComesFromTheWorkstation) {
     exec("UPDATE NIMBO_VEN.PRODUTO SET TIPO_CLASSIFICACAO = 'CCO' WHERE CODIGO_PRODUTO = 'P002'");
-    RemittanceQuery pedidos = qryRemessaPedido(database());
-    RemittanceQuery itens = qryRemessaItensPedido(database());
-    auto path = GeraRemessaPedidosRoadnet(database(), dialogs_, progress_, folder_.string(), 1,
-                                          pedidos, itens);
-    ASSERT_TRUE(path);
-    const std::string orders = bytesOf(*path);
-    EXPECT_EQ(orders.substr(0, orders.find("\r\n")),
-              "1001;2002;15;REPRESENTANTE EXEMPLO;1234,560;1.234,560;3,00");
+    EXPECT_EQ(firstOrderLine(), "1001;2002;15;REPRESENTANTE EXEMPLO;1234,560;1.234,560;3,00");
 }
 
 // The ";"-separated files cannot carry a ";" inside a value: it is written as a blank, so a
@@ -73,13 +78,7 @@ TEST_P(RoadnetWriters, ThousandsSeparatorComesFromTheWorkstation) {
 TEST_P(RoadnetWriters, SemicolonInsideAValueIsWrittenAsABlank) {
     exec("UPDATE NIMBO_FIN.REPRESENTANTE SET RAZAO_SOCIAL = 'A;B;C'");
     exec("UPDATE NIMBO_VEN.PRODUTO SET DESCRICAO = 'CORTE;BOVINO'");
-    RemittanceQuery pedidos = qryRemessaPedido(database());
-    RemittanceQuery itens = qryRemessaItensPedido(database());
-    auto path = GeraRemessaPedidosRoadnet(database(), dialogs_, progress_, folder_.string(), 1,
-                                          pedidos, itens);
-    ASSERT_TRUE(path);
-    const std::string orders = bytesOf(*path);
-    EXPECT_EQ(orders.substr(0, orders.find("\r\n")), "1001;2002;15;A B C;1234,560;0,500;3,00");
+    EXPECT_EQ(firstOrderLine(), "1001;2002;15;A B C;1234,560;0,500;3,00");
     RemittanceQuery produtos = qryCargaInicialProduto(database());
     auto productsPath = GeraRemessaProdutosRoadnet(
         database(), dialogs_, progress_, folder_.string(), 0, ModoProdutos::CargaInicial, produtos);
