@@ -27,6 +27,8 @@ class VisilogCommandTest : public ::testing::Test {
         fs::remove_all(work_);
         fs::create_directories(work_);
         db_ = (work_ / "demo").string();
+        // NIMBO_CONFIG names this file: it must be there (filled in below).
+        std::ofstream(work_ / "nimbo.ini").flush();
         ASSERT_EQ(cli("demo-db '" + db_ + "' --orders 40").code, 0);
         services_.start();
         std::ofstream(work_ / "nimbo.ini")
