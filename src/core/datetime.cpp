@@ -101,14 +101,49 @@ std::string DateTime::toIso() const {
     return buf;
 }
 
-std::optional<DateTime> DateTime::fromIso(const std::string& text) {
+namespace {
+// From `least` to `most` digits at `i` of `t`.
+bool digitsAt(std::string_view t, size_t& i, int least, int most, int& out) {
+    int n = 0, v = 0;
+    while (n < most && i < t.size() && t[i] >= '0' && t[i] <= '9') {
+        v = v * 10 + (t[i++] - '0');
+        ++n;
+    }
+    out = v;
+    return n >= least;
+}
+bool charAt(std::string_view t, size_t& i, char c) {
+    if (i >= t.size() || t[i] != c) return false;
+    ++i;
+    return true;
+}
+}  // namespace
+
+std::optional<DateTime> DateTime::fromIso(std::string_view text) {
+    // Read by hand: this runs for every date of every row a query brings.
     CivilDate c;
-    char sep = 0;
-    int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d.%3d", &c.year, &c.month, &c.day,
-                        &sep, &c.hour, &c.minute, &c.second, &c.millisecond);
-    if (n < 3) return std::nullopt;
-    if (n > 3 && sep != ' ' && sep != 'T') return std::nullopt;
-    if (n == 4) return std::nullopt;
+    size_t i = 0;
+    if (!digitsAt(text, i, 1, 4, c.year) || !charAt(text, i, '-') ||
+        !digitsAt(text, i, 1, 2, c.month) || !charAt(text, i, '-') ||
+        !digitsAt(text, i, 1, 2, c.day))
+        return std::nullopt;
+    if (i < text.size()) {
+        if (text[i] != ' ' && text[i] != 'T') return std::nullopt;
+        ++i;
+        if (!digitsAt(text, i, 1, 2, c.hour) || !charAt(text, i, ':') ||
+            !digitsAt(text, i, 1, 2, c.minute))
+            return std::nullopt;
+        if (charAt(text, i, ':')) {
+            if (!digitsAt(text, i, 1, 2, c.second)) return std::nullopt;
+            if (charAt(text, i, '.')) {
+                int scale = 100;
+                c.millisecond = 0;
+                if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+                for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+                    c.millisecond += (text[i] - '0') * scale;
+            }
+        }
+    }
     if (!validDate(c.year, c.month, c.day) || c.hour > 23 || c.minute > 59 || c.second > 59)
         return std::nullopt;
     return fromCivil(c);

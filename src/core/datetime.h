@@ -3,6 +3,7 @@
 // (0.125 = 03:00). This is how dates travel through the whole library.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nimbo {
 
@@ -35,8 +36,9 @@ class DateTime {
 
     // "yyyy-mm-dd hh:nn:ss" (the storage form of the embedded database).
     std::string toIso() const;
-    // Accepts "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss[.fff]]" and the "T" separator.
-    static std::optional<DateTime> fromIso(const std::string& text);
+    // Accepts "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss[.fff]]" and the "T" separator; what
+    // follows the time (a zone) is left.
+    static std::optional<DateTime> fromIso(std::string_view text);
 
     // Short date "dd/mm/yyyy" of the regional settings; with time when not midnight
     // ("dd/mm/yyyy hh:nn:ss").

@@ -28,7 +28,8 @@ std::string errorText(PGconn* conn, PGresult* r) {
     return msg;
 }
 
-Value toValue(const char* text, int len, Oid type) {
+Value toValue(const char* text, int len, Oid type, const PgSessionFormat& format) {
+    const std::string_view view(text, static_cast<size_t>(len));
     switch (type) {
         case kInt2:
         case kInt4:
@@ -43,9 +44,8 @@ Value toValue(const char* text, int len, Oid type) {
         case kDate:
         case kTimestamp:
         case kTimestampTz: {
-            if (auto d = DateTime::fromIso(std::string(text, static_cast<size_t>(len))))
-                return Value(*d);
-            return Value(std::string(text, static_cast<size_t>(len)));
+            if (auto d = format.parseDateTime(view)) return Value(*d);
+            return Value(format.toUtf8(view));
         }
         case kBytea: {
             size_t n = 0;
@@ -55,7 +55,7 @@ Value toValue(const char* text, int len, Oid type) {
             return Value(std::move(b));
         }
         default:
-            return Value(std::string(text, static_cast<size_t>(len)));
+            return Value(format.passesTextAsIs() ? std::string(view) : format.toUtf8(view));
     }
 }
 
@@ -193,7 +193,17 @@ void PostgresBackend::prepareSession() {
         "SET client_encoding = 'UTF8';");
 }
 
+std::string PostgresBackend::errorOf(PGresult* result) const {
+    return format_.toUtf8(errorText(conn_, result));
+}
+
+// Every statement follows the session's settings of the moment: a host may have set its
+// own date style and client encoding, and changes neither for the library.
 Result PostgresBackend::run(const std::string& sql, const std::vector<Value>& args) {
+    format_.follow(conn_);
+    const bool asIs = format_.passesTextAsIs();
+    const std::string converted = asIs ? std::string() : format_.toSession(sql);
+    const std::string& statement = asIs ? sql : converted;
     std::vector<std::string> texts(args.size());
     std::vector<const char*> values(args.size());
     std::vector<Oid> types(args.size(), 0);
@@ -218,7 +228,7 @@ Result PostgresBackend::run(const std::string& sql, const std::vector<Value>& ar
                 values[i] = texts[i].c_str();
                 break;
             case Value::Type::Text:
-                texts[i] = v.asString();
+                texts[i] = asIs ? v.asString() : format_.toSession(v.asString());
                 values[i] = texts[i].c_str();
                 break;
             case Value::Type::Bytes: {
@@ -232,17 +242,16 @@ Result PostgresBackend::run(const std::string& sql, const std::vector<Value>& ar
             }
         }
     }
-    PgResult res{PQexecParams(conn_, sql.c_str(), static_cast<int>(args.size()), types.data(),
-                              values.data(), lengths.data(), formats.data(), 0)};
+    PgResult res{PQexecParams(conn_, statement.c_str(), static_cast<int>(args.size()),
+                              types.data(), values.data(), lengths.data(), formats.data(), 0)};
     ExecStatusType st = PQresultStatus(res.r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
-        throw DatabaseError(errorText(conn_, res.r));
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw DatabaseError(errorOf(res.r));
     Result r;
     int cols = PQnfields(res.r);
     int rows = PQntuples(res.r);
     std::vector<Oid> colTypes(static_cast<size_t>(cols));
     for (int c = 0; c < cols; ++c) {
-        r.columns.emplace_back(PQfname(res.r, c));
+        r.columns.emplace_back(asIs ? std::string(PQfname(res.r, c)) : format_.toUtf8(PQfname(res.r, c)));
         colTypes[static_cast<size_t>(c)] = PQftype(res.r, c);
     }
     r.rows.reserve(static_cast<size_t>(rows));
@@ -254,7 +263,7 @@ Result PostgresBackend::run(const std::string& sql, const std::vector<Value>& ar
                 values_.emplace_back();
             else
                 values_.push_back(toValue(PQgetvalue(res.r, row, c), PQgetlength(res.r, row, c),
-                                          colTypes[static_cast<size_t>(c)]));
+                                          colTypes[static_cast<size_t>(c)], format_));
         }
         r.rows.push_back(std::move(values_));
     }
@@ -264,10 +273,11 @@ Result PostgresBackend::run(const std::string& sql, const std::vector<Value>& ar
 }
 
 void PostgresBackend::runScript(const std::string& sql) {
-    PgResult res{PQexec(conn_, sql.c_str())};
+    format_.follow(conn_);
+    PgResult res{PQexec(conn_, format_.passesTextAsIs() ? sql.c_str()
+                                                         : format_.toSession(sql).c_str())};
     ExecStatusType st = PQresultStatus(res.r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
-        throw DatabaseError(errorText(conn_, res.r));
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) throw DatabaseError(errorOf(res.r));
 }
 
 void PostgresBackend::begin() {

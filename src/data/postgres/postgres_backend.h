@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include "data/backend.h"
+#include "data/postgres/pg_session_format.h"
 
 namespace nimbo::data {
 
@@ -37,8 +38,13 @@ class PostgresBackend : public Backend {
     PostgresBackend(PGconn* conn, bool owned, NimboDbHandle* handle);
     void prepareSession();
 
+    // The error of a failed statement, as UTF-8.
+    std::string errorOf(PGresult* result) const;
+
     PGconn* conn_;
     bool owned_;
+    // The session's date style and text encoding as of the statement being run.
+    PgSessionFormat format_;
     NimboDbHandle ownHandle_{};
     NimboDbHandle* handle_;
 };
