@@ -16,7 +16,8 @@ void InconsistenciasContabeis::lista(RowSet& rows) {
     Query q(db_,
             "SELECT I.*, SUBSTR(I.DESCRICAO_ERRO, 1, 250) AS DESCRICAO"
             " FROM NIMBO_FIS.INCONSISTENCIA_CONTABILIZACAO I"
-            " ORDER BY I.DATA, I.ESPECIE");
+            " ORDER BY I.DATA NULLS LAST, I.ESPECIE COLLATE \"C\" NULLS LAST,"
+            " I.ID_INCONSISTENCIA_CONTABIL");
     q.open();
     rows.load(q);
 }

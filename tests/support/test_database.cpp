@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -77,7 +78,9 @@ bool postgresAvailable() {
     return !postgresServer().empty();
 }
 
-TestDatabase::TestDatabase(BackendKind kind) : kind_(kind) {
+TestDatabase::TestDatabase(BackendKind kind) : TestDatabase(kind, std::string()) {}
+
+TestDatabase::TestDatabase(BackendKind kind, const std::string& icuLocale) : kind_(kind) {
     static std::atomic<int> counter{0};
     int n = ++counter;
     if (kind == BackendKind::SQLite) {
@@ -86,14 +89,30 @@ TestDatabase::TestDatabase(BackendKind kind) : kind_(kind) {
         std::filesystem::remove_all(dir);
         location_ = dir.string();
         std::filesystem::copy(sqliteTemplate(), dir, std::filesystem::copy_options::recursive);
-    } else {
-        auto admin = data::connectPostgres(postgresServer() + " dbname=postgres");
+        return;
+    }
+    auto admin = data::connectPostgres(postgresServer() + " dbname=postgres");
+    pgName_ = "nimbo_t_" + std::to_string(getpid()) + "_" + std::to_string(n);
+    admin->runScript("DROP DATABASE IF EXISTS " + pgName_);
+    location_ = postgresServer() + " dbname=" + pgName_;
+    if (icuLocale.empty()) {
         std::string tpl = templateName();
         ensureTemplate(*admin, tpl);
-        pgName_ = "nimbo_t_" + std::to_string(getpid()) + "_" + std::to_string(n);
-        admin->runScript("DROP DATABASE IF EXISTS " + pgName_);
         admin->runScript("CREATE DATABASE " + pgName_ + " TEMPLATE " + tpl);
-        location_ = postgresServer() + " dbname=" + pgName_;
+        return;
+    }
+    // A clone of the template would keep the template's collation: a database of its own.
+    std::string locale;
+    for (char c : icuLocale)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') locale += c;
+    admin->runScript("CREATE DATABASE " + pgName_ +
+                     " TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE '" +
+                     locale + "' LOCALE 'C.UTF-8'");
+    try {
+        data::installPostgresSchema(*data::connectPostgres(location_));
+    } catch (...) {
+        admin->runScript("DROP DATABASE IF EXISTS " + pgName_ + " WITH (FORCE)");
+        throw;
     }
 }
 

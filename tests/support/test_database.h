@@ -24,6 +24,10 @@ std::string postgresServer();
 class TestDatabase {
   public:
     explicit TestDatabase(BackendKind kind);
+    // PostgreSQL: a database whose texts sort by the ICU collation of `icuLocale`
+    // ("pt-BR"; empty: the cluster's default), with the schema installed. The embedded
+    // database has no such setting.
+    TestDatabase(BackendKind kind, const std::string& icuLocale);
     ~TestDatabase();
 
     BackendKind kind() const { return kind_; }

@@ -19,21 +19,31 @@ std::string placeOr(const std::string& column) {
            " END";
 }
 
+// A text column that the order takes in, compared by its bytes on both backends (a
+// distinct list orders by what it selects, so the collation goes here).
+std::string byBytes(const std::string& expression, const char* name) {
+    return expression + " COLLATE \"C\" AS " + name;
+}
+
 // Columns common to both customer sources; the address comes from the delivery place when
 // there is one.
 std::string customerColumns(const std::string& latitude, const std::string& longitude) {
-    return std::string("SELECT DISTINCT ") + kNameOrder +
-           " AS ORDEM, C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, " + placeOr("ENDERECO") + " AS RUA, " +
-           placeOr("NUMERO") + " AS NUMERO_ENDERECO, " + placeOr("CIDADE") + " AS CIDADE, " +
-           placeOr("BAIRRO") + " AS BAIRRO, " + placeOr("UF") + " AS UF, so_numero(" +
-           placeOr("CEP") +
-           ") AS CEP, TC.CODIGO AS CODIGO_TIPO_CADASTRO, C.SITUACAO AS SITUACAO_CLIENTE, " +
-           latitude + " AS LATITUDE, " + longitude + " AS LONGITUDE, C.CGC";
+    return "SELECT DISTINCT " + byBytes(kNameOrder, "ORDEM") + ", C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, " +
+           byBytes(placeOr("ENDERECO"), "RUA") + ", " + byBytes(placeOr("NUMERO"), "NUMERO_ENDERECO") +
+           ", " + byBytes(placeOr("CIDADE"), "CIDADE") + ", " + byBytes(placeOr("BAIRRO"), "BAIRRO") +
+           ", " + byBytes(placeOr("UF"), "UF") + ", " + byBytes("so_numero(" + placeOr("CEP") + ")", "CEP") +
+           ", " + byBytes("TC.CODIGO", "CODIGO_TIPO_CADASTRO") + ", " +
+           byBytes("C.SITUACAO", "SITUACAO_CLIENTE") + ", " + byBytes(latitude, "LATITUDE") + ", " +
+           byBytes(longitude, "LONGITUDE") + ", " + byBytes("C.CGC", "CGC");
 }
 
 // By the name the file shows, then by every other column so that equal names come out
-// the same way on every backend (positions: the names are ambiguous across the joins).
-const char* const kCustomerOrder = " ORDER BY 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14";
+// the same way on every backend, empty values last (positions: the names are ambiguous
+// across the joins).
+const char* const kCustomerOrder =
+    " ORDER BY 1 NULLS LAST, 2, 4 NULLS LAST, 5 NULLS LAST, 6 NULLS LAST, 7 NULLS LAST,"
+    " 8 NULLS LAST, 9 NULLS LAST, 10 NULLS LAST, 11 NULLS LAST, 12 NULLS LAST, 13 NULLS LAST,"
+    " 14 NULLS LAST";
 
 std::string withoutTaxIdPunctuation(std::string cgc) {
     std::erase_if(cgc, [](char c) { return c == '.' || c == '/' || c == '-'; });

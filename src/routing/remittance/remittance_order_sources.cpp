@@ -136,7 +136,7 @@ RemittanceQuery qryRemessaPedido(data::Database& db) {
         " JOIN NIMBO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = T.SEQUENCIAL_PEDIDO"
         " LEFT JOIN NIMBO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = PE.CODIGO_REPRESENTANTE"
         " WHERE PE.CODIGO_EMPRESA = :CODIGO_EMPRESA"
-        " ORDER BY 1, PE.NUMERO_PEDIDO, PE.SEQUENCIAL_PEDIDO";
+        " ORDER BY 1, PE.NUMERO_PEDIDO NULLS LAST, PE.SEQUENCIAL_PEDIDO";
     return RemittanceQuery(db, sql, shapeOrders);
 }
 
@@ -154,7 +154,7 @@ RemittanceQuery qryRemessaItensPedido(data::Database& db) {
     RemittanceQuery q(db,
                       columns +
                           " AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"
-                          " ORDER BY I.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO",
+                          " ORDER BY I.CODIGO_PRODUTO COLLATE \"C\", I.SEQUENCIAL_ITEM_PEDIDO",
                       shapeItems);
     // The orders writers open this once per order; the items of every ticked order are
     // read in one statement at the first opening and served from memory after that.
@@ -162,7 +162,7 @@ RemittanceQuery qryRemessaItensPedido(data::Database& db) {
     const std::string batchSql = columns +
                                  " AND I.SEQUENCIAL_PEDIDO IN"
                                  " (SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1)"
-                                 " ORDER BY I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO,"
+                                 " ORDER BY I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO COLLATE \"C\","
                                  " I.SEQUENCIAL_ITEM_PEDIDO";
     q.setRowSource([&db, batch,
                     batchSql](const RemittanceQuery::Parameters& p) -> std::optional<data::Result> {

@@ -43,21 +43,25 @@ void shapeProducts(data::Result& r, const std::vector<std::string>& leading) {
 
 RemittanceQuery qryRemessaProduto(data::Database& db) {
     // Items of one order that agree in product, quantities, price and shipping data give
-    // one row.
+    // one row. The order takes in every column that may tell two rows apart, texts by
+    // their bytes and empty values last, so both backends give the same file (the
+    // collation goes on the selected columns: a distinct list orders by what it selects).
     const std::string sql =
-        "SELECT DISTINCT I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO, I.QUANTIDADE,"
-        " I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE_PESO, I.VALOR_UNITARIO, I.EXPEDIDO,"
-        " I.MODO_EMBARQUE, I.TIPO_UNIDADE_MEDIDA, I.PESO_MEDIO_ESTOQUE,"
-        " P.SEQUENCIAL_LINHA, P.DESCRICAO, P.QUANTIDADE_CAIXA, P.PESO_BRUTO, P.PESO_LIQUIDO,"
-        " P.SITUACAO"
+        "SELECT DISTINCT I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO COLLATE \"C\" AS CODIGO_PRODUTO,"
+        " I.QUANTIDADE, I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE_PESO, I.VALOR_UNITARIO, I.EXPEDIDO,"
+        " I.MODO_EMBARQUE COLLATE \"C\" AS MODO_EMBARQUE,"
+        " I.TIPO_UNIDADE_MEDIDA COLLATE \"C\" AS TIPO_UNIDADE_MEDIDA, I.PESO_MEDIO_ESTOQUE,"
+        " P.SEQUENCIAL_LINHA, P.DESCRICAO COLLATE \"C\" AS DESCRICAO, P.QUANTIDADE_CAIXA,"
+        " P.PESO_BRUTO, P.PESO_LIQUIDO, P.SITUACAO"
         " FROM NIMBO_VEN.ITEM_PEDIDO I"
         " JOIN NIMBO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO"
         " JOIN NIMBO_VEN.PRODUTO P ON P.CODIGO_PRODUTO = I.CODIGO_PRODUTO"
         " WHERE PE.CODIGO_EMPRESA = :CODIGO_EMPRESA"
         " AND I.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1)"
         " AND P.SITUACAO = 0"
-        " ORDER BY I.SEQUENCIAL_PEDIDO, P.DESCRICAO, I.CODIGO_PRODUTO, I.QUANTIDADE,"
-        " I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE_PESO, I.VALOR_UNITARIO";
+        // order, description, product, the quantities, price and shipping data
+        " ORDER BY 1, 12 NULLS LAST, 2, 3 NULLS LAST, 4 NULLS LAST, 5 NULLS LAST, 6 NULLS LAST,"
+        " 7, 8 NULLS LAST, 9 NULLS LAST, 10 NULLS LAST";
     return RemittanceQuery(db, sql,
                            [](data::Result& r) { shapeProducts(r, {"SEQUENCIAL_PEDIDO"}); });
 }
@@ -71,7 +75,7 @@ RemittanceQuery qryCargaInicialProduto(data::Database& db) {
         " WHERE P.SITUACAO = 0"
         " AND M.CODIGO_FAMILIA IN (SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 3)"
         " AND M.CODIGO_GRUPO IN (SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 4)"
-        " ORDER BY P.DESCRICAO, P.CODIGO_PRODUTO";
+        " ORDER BY P.DESCRICAO COLLATE \"C\" NULLS LAST, P.CODIGO_PRODUTO COLLATE \"C\"";
     return RemittanceQuery(db, sql, [](data::Result& r) { shapeProducts(r, {}); });
 }
 

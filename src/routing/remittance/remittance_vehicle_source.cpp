@@ -41,7 +41,7 @@ RemittanceQuery qryRemessaVeiculo(data::Database& db) {
         " FROM NIMBO_FRO.EQUIPAMENTO E"
         " WHERE E.ATIVO_INATIVO = 'A'"
         " AND E.CODIGO_EQUIPAMENTO IN (SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 2)"
-        " ORDER BY REPLACE(E.NUMERO_PLACA, ' ', ''), E.CODIGO_EQUIPAMENTO";
+        " ORDER BY REPLACE(E.NUMERO_PLACA, ' ', '') COLLATE \"C\" NULLS LAST, E.CODIGO_EQUIPAMENTO";
     return RemittanceQuery(db, sql, shapeVehicles);
 }
 
