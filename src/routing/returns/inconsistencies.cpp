@@ -85,7 +85,7 @@ data::Result Inconsistencias::lista() {
                   " FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS I"
                   " WHERE I.ID_INCONSISTENCIA IN (SELECT C.NUMERO FROM NIMBO.CLAUSULA_IN C"
                   " WHERE C.CHAVE = 1)"
-                  " ORDER BY I.SEQUENCIAL_PEDIDO, I.ID_INCONSISTENCIA");
+                  " ORDER BY I.SEQUENCIAL_PEDIDO NULLS LAST, I.ID_INCONSISTENCIA");
     q.open();
     data::Result r = std::move(q.result());
     // Both backends name the columns alike.
