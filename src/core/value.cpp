@@ -90,6 +90,12 @@ std::string Value::asString() const {
     return {};
 }
 
+std::string_view Value::textView(std::string& scratch) const {
+    if (const auto* text = std::get_if<std::string>(&v_)) return *text;
+    scratch = asString();
+    return scratch;
+}
+
 DateTime Value::asDateTime() const {
     switch (type()) {
         case Type::DateTime:

@@ -2,6 +2,7 @@
 // A tagged value as the database gives it: null, integer, double, date-time, text or bytes.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,6 +43,9 @@ class Value {
     double asDouble() const;
     std::int64_t asInt() const;
     std::string asString() const;  // numbers in their shortest decimal form with "."
+    // The same text without a copy when the value is text already; any other kind is
+    // written into `scratch` and the view points there.
+    std::string_view textView(std::string& scratch) const;
     DateTime asDateTime() const;
     const Bytes& asBytes() const;
     bool tryDouble(double& out) const;

@@ -1,5 +1,7 @@
 #include "core/text/fixed_width.h"
 
+#include <algorithm>
+
 #include "core/text/utf8.h"
 
 namespace nimbo::text {
@@ -10,6 +12,13 @@ bool isAscii(std::string_view text) {
     for (unsigned char b : text)
         if (b >= 0x80) return false;
     return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    return text.substr(b, e - b);
 }
 
 }  // namespace
@@ -48,11 +57,36 @@ std::string alignRight(std::string_view text, size_t n, char fill) {
 }
 
 std::string fieldA(std::string_view value, size_t n) {
-    return alignLeft(trimText(value), n);
+    return alignLeft(trimmed(value), n);
 }
 
 std::string fieldN(std::string_view value, size_t n) {
-    return alignRight(trimText(value), n, '0');
+    return alignRight(trimmed(value), n, '0');
+}
+
+void appendFieldA(std::string& record, std::string_view value, size_t n) {
+    const std::string_view v = trimmed(value);
+    if (!isAscii(v)) {
+        record += alignLeft(v, n);
+        return;
+    }
+    const size_t kept = std::min(v.size(), n);
+    record.append(v.data(), kept);
+    record.append(n - kept, ' ');
+}
+
+void appendFieldN(std::string& record, std::string_view value, size_t n) {
+    const std::string_view v = trimmed(value);
+    if (!isAscii(v)) {
+        record += alignRight(v, n, '0');
+        return;
+    }
+    if (v.size() >= n) {
+        record.append(v.data(), n);
+        return;
+    }
+    record.append(n - v.size(), '0');
+    record.append(v);
 }
 
 }  // namespace nimbo::text

@@ -20,4 +20,9 @@ std::string fieldA(std::string_view value, size_t n);
 // Field of kind "N": trimmed, padded with zeros on the left, cut to its first n.
 std::string fieldN(std::string_view value, size_t n);
 
+// The same fields appended to a record being built: a writer puts thousands of records
+// together from dozens of fields each, without a string of its own per field.
+void appendFieldA(std::string& record, std::string_view value, size_t n);
+void appendFieldN(std::string& record, std::string_view value, size_t n);
+
 }  // namespace nimbo::text

@@ -57,12 +57,7 @@ RoundedDecimal roundDecimal(double value, int decimals) {
 
 namespace {
 
-struct Section {
-    std::string prefix, suffix;
-    int minInteger = 0;
-    int minDecimals = 0, maxDecimals = 0;
-    bool grouping = false;
-};
+using Section = FloatPattern::Section;
 
 bool isPlaceholder(char c) {
     return c == '0' || c == '#';
@@ -164,13 +159,27 @@ std::string formatSection(const Section& sec, double value, bool withSign,
 
 }  // namespace
 
+FloatPattern::FloatPattern(std::string_view pattern) {
+    for (std::string_view part : sections(pattern)) {
+        present_.push_back(!part.empty());
+        sections_.push_back(parseSection(part));
+    }
+}
+
+std::string FloatPattern::format(double value, const RegionalSettings& settings) const {
+    if (value < 0 && sections_.size() >= 2 && present_[1])
+        return formatSection(sections_[1], -value, false, settings);
+    if (value == 0 && sections_.size() >= 3 && present_[2])
+        return formatSection(sections_[2], value, false, settings);
+    return formatSection(sections_[0], value, true, settings);
+}
+
+std::string FloatPattern::format(double value) const {
+    return format(value, RegionalSettings::current());
+}
+
 std::string formatFloat(std::string_view pattern, double value, const RegionalSettings& settings) {
-    const auto parts = sections(pattern);
-    if (value < 0 && parts.size() >= 2 && !parts[1].empty())
-        return formatSection(parseSection(parts[1]), -value, false, settings);
-    if (value == 0 && parts.size() >= 3 && !parts[2].empty())
-        return formatSection(parseSection(parts[2]), value, false, settings);
-    return formatSection(parseSection(parts[0]), value, true, settings);
+    return FloatPattern(pattern).format(value, settings);
 }
 
 std::string formatFloat(std::string_view pattern, double value) {

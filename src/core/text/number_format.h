@@ -3,6 +3,7 @@
 // the database's number masks would have given them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/regional_settings.h"
 
@@ -25,6 +26,25 @@ RoundedDecimal roundDecimal(double value, int decimals);
 //   formatFloat(",0.000", 1234.5)           → "1.234,500"
 std::string formatFloat(std::string_view pattern, double value, const RegionalSettings& settings);
 std::string formatFloat(std::string_view pattern, double value);
+
+// The same pattern read once, for a writer that formats thousands of values with it.
+class FloatPattern {
+  public:
+    explicit FloatPattern(std::string_view pattern);
+    std::string format(double value, const RegionalSettings& settings) const;
+    std::string format(double value) const;
+
+    struct Section {
+        std::string prefix, suffix;
+        int minInteger = 0;
+        int minDecimals = 0, maxDecimals = 0;
+        bool grouping = false;
+    };
+
+  private:
+    std::vector<Section> sections_;  // positive; negative; zero (a missing one is empty)
+    std::vector<bool> present_;
+};
 
 // The database mask "FM9999999999999D" followed by `decimals` zeros: no leading zeros, no
 // grouping, exactly `decimals` decimals after `decimalCharacter` (0.5 → ".50").

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -73,7 +74,12 @@ std::optional<TextFile> TextFile::createIfAbsent(const std::string& path,
 
 void TextFile::write(std::string_view utf8) {
     if (fd_ < 0) throw Error("O arquivo " + shownName_ + " não está aberto.");
-    buffer_ += toCp1252(withoutControlCharacters(utf8));
+    // Printable ASCII is the same bytes in the code page and has nothing to clean: most
+    // records are nothing else and go into the buffer as they are.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        buffer_.append(utf8);
+    else
+        buffer_ += toCp1252(withoutControlCharacters(utf8));
     if (buffer_.size() >= kFlushSize) flush();
 }
 

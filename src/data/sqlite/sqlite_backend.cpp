@@ -216,7 +216,8 @@ Result SqliteBackend::run(const std::string& sql, const std::vector<Value>& args
                     int n = sqlite3_column_bytes(st.stmt, c);
                     size_t ci = static_cast<size_t>(c);
                     if ((dateCol[ci] || !declared[ci]) && looksLikeIsoDateTime(t, n)) {
-                        std::string s(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+                        const std::string_view s(reinterpret_cast<const char*>(t),
+                                                 static_cast<size_t>(n));
                         if (auto d = DateTime::fromIso(s)) {
                             row.emplace_back(*d);
                             break;

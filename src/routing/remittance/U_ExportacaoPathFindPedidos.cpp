@@ -6,36 +6,58 @@
 namespace nimbo::remittance {
 namespace {
 
-std::string cabecalhoPedido(const RemittanceQuery& q) {
-    using text::fieldA;
-    using text::fieldN;
-    std::string line;
-    line += fieldA("", 15);
-    line += fieldA("", 1);
-    line += fieldA("", 3);
-    line += fieldA(q.text("CODIGO_CLIENTE"), 15);
-    line += fieldA(q.text("TIPO_ENTREGA"), 1);
-    line += fieldN(q.text("ANO"), 4);
-    line += fieldN(q.text("MES"), 2);
-    line += fieldN(q.text("DIA"), 2);
-    line += fieldN(q.text("SEQUENCIAL_PEDIDO"), 15);
-    line += fieldA("", 3);
-    line += fieldN(q.text("CODIGO_REPRESENTANTE"), 8);
-    line += fieldA(q.text("NOME_REPRESENTANTE"), 40);
-    line += fieldN(q.text("VALOR_TOTAL"), 9);
-    return line;
+using text::appendFieldA;
+using text::appendFieldN;
+
+// The columns each record reads, looked up once per source.
+enum ColunaPedido : size_t {
+    Cliente,
+    TipoEntrega,
+    Ano,
+    Mes,
+    Dia,
+    Sequencial,
+    Representante,
+    NomeRepresentante,
+    ValorTotal
+};
+using ColunasPedido = SourceColumns<9>;
+ColunasPedido colunasPedido(const RemittanceQuery& q) {
+    return ColunasPedido(q, {"CODIGO_CLIENTE", "TIPO_ENTREGA", "ANO", "MES", "DIA",
+                             "SEQUENCIAL_PEDIDO", "CODIGO_REPRESENTANTE", "NOME_REPRESENTANTE",
+                             "VALOR_TOTAL"});
 }
 
-std::string grupoItem(const RemittanceQuery& q) {
-    using text::fieldA;
-    using text::fieldN;
-    std::string group;
-    group += fieldA(q.text("CODIGO_PRODUTO"), 15);
-    group += fieldN(q.text("PESO_BRUTO"), 15);
-    group += fieldN(q.text("VOLUME"), 15);
-    group += fieldN("", 16);
-    group += fieldN(q.text("QUANTIDADE_CAIXA"), 7);
-    return group;
+enum ColunaItem : size_t { Produto, PesoBruto, Volume, QuantidadeCaixa };
+using ColunasItem = SourceColumns<4>;
+ColunasItem colunasItem(const RemittanceQuery& q) {
+    return ColunasItem(q, {"CODIGO_PRODUTO", "PESO_BRUTO", "VOLUME", "QUANTIDADE_CAIXA"});
+}
+
+void cabecalhoPedido(std::string& line, const ColunasPedido& c, std::string& scratch) {
+    auto text = [&](ColunaPedido k) { return c[k].textView(scratch); };
+    appendFieldA(line, "", 15);
+    appendFieldA(line, "", 1);
+    appendFieldA(line, "", 3);
+    appendFieldA(line, text(Cliente), 15);
+    appendFieldA(line, text(TipoEntrega), 1);
+    appendFieldN(line, text(Ano), 4);
+    appendFieldN(line, text(Mes), 2);
+    appendFieldN(line, text(Dia), 2);
+    appendFieldN(line, text(Sequencial), 15);
+    appendFieldA(line, "", 3);
+    appendFieldN(line, text(Representante), 8);
+    appendFieldA(line, text(NomeRepresentante), 40);
+    appendFieldN(line, text(ValorTotal), 9);
+}
+
+void grupoItem(std::string& line, const ColunasItem& c, std::string& scratch) {
+    auto text = [&](ColunaItem k) { return c[k].textView(scratch); };
+    appendFieldA(line, text(Produto), 15);
+    appendFieldN(line, text(PesoBruto), 15);
+    appendFieldN(line, text(Volume), 15);
+    appendFieldN(line, "", 16);
+    appendFieldN(line, text(QuantidadeCaixa), 7);
 }
 
 }  // namespace
@@ -51,15 +73,19 @@ ResultadoEscritor GeraRemessaPedidosPathFind(data::Database& db, Dialogs& dialog
             openForCompany(pedidos, codigoEmpresa);
             RemittanceOutput out(db, folder, "REMESSA_PEDIDO", destino);
             startFileProgress(progress, pedidos.recordCount(), out.path());
-            writeRows(pedidos, out, progress, [&](const RemittanceQuery& pedido) {
-                std::string line = cabecalhoPedido(pedido);
+            const ColunasPedido pedido = colunasPedido(pedidos);
+            const ColunasItem item = colunasItem(itens);
+            std::string line, scratch;
+            writeRows(pedidos, out, progress, [&](const RemittanceQuery&) -> const std::string& {
+                line.clear();
+                cabecalhoPedido(line, pedido, scratch);
                 itens.close();
                 itens.bind("CODIGO_EMPRESA", codigoEmpresa);
-                itens.bind("SEQUENCIAL_PEDIDO", Value(pedido.field("SEQUENCIAL_PEDIDO").asInt()));
+                itens.bind("SEQUENCIAL_PEDIDO", Value(pedido[Sequencial].asInt()));
                 itens.open();
                 // The line ends after the last item's group (after the header alone should
                 // the order have lost its items meanwhile), so every order keeps its own line.
-                for (; !itens.eof(); itens.next()) line += grupoItem(itens);
+                for (; !itens.eof(); itens.next()) grupoItem(line, item, scratch);
                 return line;
             });
             out.complete();

@@ -6,6 +6,7 @@
 #include "core/text/ascii_text.h"
 
 namespace nimbo::remittance {
+
 RemittanceQuery::RemittanceQuery(data::Database& db, std::string sql, Shaper shaper)
     : query_(db, std::move(sql)), shaper_(std::move(shaper)) {}
 
@@ -29,6 +30,10 @@ void RemittanceQuery::open() {
         query_.close();
         if (shaper_) shaper_(result_);
     }
+    if (result_.columns != lastColumns_) {
+        lastColumns_ = result_.columns;
+        ++columnsVersion_;
+    }
     active_ = true;
 }
 
@@ -44,16 +49,22 @@ data::Result RemittanceQuery::takeResult() {
     return rows;
 }
 
-const Value& RemittanceQuery::field(const std::string& name) const {
-    static const Value null;
+size_t RemittanceQuery::column(std::string_view name) const {
     // The writers name columns as the sources spell them; only then is case looked past.
     for (size_t i = 0; i < result_.columns.size(); ++i)
-        if (result_.columns[i] == name) return eof() ? null : result_.rows[row_][i];
-    for (size_t i = 0; i < result_.columns.size(); ++i) {
-        if (!text::equalsIgnoringCase(result_.columns[i], name)) continue;
-        return eof() ? null : result_.rows[row_][i];
-    }
-    throw Error("Campo " + name + " não encontrado.");
+        if (result_.columns[i] == name) return i;
+    for (size_t i = 0; i < result_.columns.size(); ++i)
+        if (text::equalsIgnoringCase(result_.columns[i], name)) return i;
+    throw Error("Campo " + std::string(name) + " não encontrado.");
+}
+
+const Value& RemittanceQuery::field(size_t column) const {
+    static const Value null;
+    return eof() || column >= result_.columns.size() ? null : result_.rows[row_][column];
+}
+
+const Value& RemittanceQuery::field(std::string_view name) const {
+    return field(column(name));
 }
 
 size_t RawColumns::operator[](const std::string& name) const {
