@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "core/text/fixed_width.h"
 
@@ -44,6 +45,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"first_no_padding", firstChars, "ÁBC", 2, "ÁB"},
                       FieldCase{"first_short_kept", firstChars, "AB", 5, "AB"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The forms that append to a record write exactly the fields the plain forms give.
+TEST(FixedWidth, AppendFormsWriteTheSameFields) {
+    const std::pair<const char*, size_t> cases[] = {
+        {"  ABC ", 6}, {"ABCDEFGH", 5}, {"", 4},       {"AÇÃO", 6},  {"ÇÃÕÉ", 2},
+        {"\t AB\r\n", 3}, {" 42 ", 6},   {"1234567.89", 9}, {"12.50", 15}, {"Ç", 0}};
+    for (const auto& [value, width] : cases) {
+        std::string a = "10", n = "10";
+        appendFieldA(a, value, width);
+        appendFieldN(n, value, width);
+        EXPECT_EQ(a, "10" + fieldA(value, width)) << value;
+        EXPECT_EQ(n, "10" + fieldN(value, width)) << value;
+    }
+}
 
 TEST(FixedWidth, TrimLeavesInnerBlanks) {
     EXPECT_EQ(trimText("  A  B \r\n"), "A  B");

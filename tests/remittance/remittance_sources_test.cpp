@@ -92,6 +92,27 @@ TEST_P(RemittanceSources, ItemsOfAnyOrderWhetherTickedOrNot) {
     EXPECT_EQ(items(1, 1004).size(), 2u);
 }
 
+// A writer looks its columns up once; a source whose next opening brings its columns in
+// another order must not be read at the old places.
+TEST_P(RemittanceSources, ColumnsAreLookedUpAgainWhenAnOpeningBringsOthers) {
+    RemittanceQuery q(database(), "SELECT 1 AS A, 2 AS B");
+    int openings = 0;
+    q.setRowSource([&openings](const RemittanceQuery::Parameters&) -> std::optional<data::Result> {
+        if (++openings == 1) return std::nullopt;  // the statement itself
+        data::Result swapped;
+        swapped.columns = {"B", "A", "C"};
+        swapped.rows = {{Value(20.0), Value(10.0), Value("x")}};
+        return swapped;
+    });
+    const SourceColumns<2> columns(q, {"A", "B"});
+    q.open();
+    EXPECT_EQ(columns[0].asDouble() * 10 + columns[1].asDouble(), 12);
+    q.open();
+    EXPECT_EQ(columns[0].asDouble() + columns[1].asDouble() / 10, 12);
+    q.next();
+    EXPECT_TRUE(columns[0].isNull());  // past the last row
+}
+
 NIMBO_INSTANTIATE_BOTH_BACKENDS(RemittanceSources);
 
 }  // namespace

@@ -42,20 +42,28 @@ TEST_P(InconsistenciesTest, StoredRowsReplaceAnOrdersEarlierOnesAndReadBackByOrd
         " SEQUENCIAL_PEDIDO, DESCRICAO_INCONSISTENCIA, CODIGO_EMPRESA)"
         " VALUES (900, 7, 'de uma importação anterior', 1)");
     data::LimpaClausulaIn(database(), 1);
+    // A stored problem without an order comes last on both backends.
+    exec(
+        "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS (ID_INCONSISTENCIA,"
+        " SEQUENCIAL_PEDIDO, DESCRICAO_INCONSISTENCIA, CODIGO_EMPRESA)"
+        " VALUES (901, NULL, 'sem pedido', 1)");
+    data::GravaClausulaIn(database(), 1, 901.0);
     Inconsistencias i(database(), 1, ModoInconsistencias::Gravadas, true);
     i.registra(20, 9, "O pedido não é da empresa selecionada.", "DEF 5678");
     i.limpaInconsistenciaPedido(7);
     i.registra(20, 7, "O pedido está cancelado ou reprovado.", "DEF 5678");
     i.registra(21, 0, "Placa não Cadastrada para a Rota: 44", "");
     EXPECT_EQ(rows("SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, PLACA FROM"
-                   " NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS ORDER BY SEQUENCIAL_PEDIDO"),
+                   " NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE ID_INCONSISTENCIA <> 901"
+                   " ORDER BY SEQUENCIAL_PEDIDO"),
               (std::vector<std::string>{"0|21|-", "7|20|DEF 5678", "9|20|DEF 5678"}));
     data::RowSet l;
     l.load(i.lista());
     EXPECT_EQ(listaDe(l),
               (std::vector<std::string>{"0||Placa não Cadastrada para a Rota: 44",
                                         "7|DEF 5678|O pedido está cancelado ou reprovado.",
-                                        "9|DEF 5678|O pedido não é da empresa selecionada."}));
+                                        "9|DEF 5678|O pedido não é da empresa selecionada.",
+                                        "0||sem pedido"}));
     EXPECT_EQ(l.value(0, "DATA_IMPORTACAO").asDateTime(), DateTime::now().date());
 }
 
