@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -85,14 +86,21 @@ class HostSession {
     std::unique_ptr<data::Database> connection_;
 };
 
+// Only the host's connection, never one from a configuration of this machine: the library
+// reads an empty settings file of the test's own (a named file must exist).
+inline void useEmptySettingsFile() {
+    const char* const kPath = "nimbo-host-tests.ini";
+    std::ofstream(kPath, std::ios::app).close();
+    setenv("NIMBO_CONFIG", kPath, 1);
+}
+
 // Base of the tests that call the test build: the library is loaded once per suite and
 // released (LibExit) after every test, before the host closes its connection.
 template <typename Base>
 class LibraryTest : public Base {
   protected:
     static void SetUpTestSuite() {
-        // Only the host's connection, never one from a configuration of this machine.
-        setenv("NIMBO_CONFIG", "/nonexistent/nimbo-host-tests.ini", 1);
+        useEmptySettingsFile();
         hostApplication();
         library_ = new LibraryUnderTest(NIMBO_TEST_LIBRARY);
         hooks_ = new TestHooks(*library_);

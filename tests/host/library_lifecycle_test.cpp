@@ -21,7 +21,7 @@ using namespace nimbo::test;
 // host's application); under ctest every test has a process of its own.
 TEST(LibraryLifecycle, AHostWithoutQtGetsTheLibrarysOwnApplicationUntilUnload) {
     if (QCoreApplication::instance()) GTEST_SKIP() << "this process already has a host application";
-    setenv("NIMBO_CONFIG", "/nonexistent/nimbo-host-tests.ini", 1);
+    useEmptySettingsFile();
     HostSession host(BackendKind::SQLite);
     host.storeSessionRow("*BDE*LANGUAGE", "2", 1);
     {
@@ -48,7 +48,7 @@ TEST(LibraryLifecycle, AHostWithoutWidgetsGetsTheErrorWithoutABoxAndGoesOn) {
     if (child == 0) {
         dup2(err[1], STDERR_FILENO);
         close(err[0]);
-        setenv("NIMBO_CONFIG", "/nonexistent/nimbo-host-tests.ini", 1);
+        useEmptySettingsFile();
         int argc = 1;
         char name[] = "console_host";
         char* argv[] = {name, nullptr};
@@ -66,7 +66,8 @@ TEST(LibraryLifecycle, AHostWithoutWidgetsGetsTheErrorWithoutABoxAndGoesOn) {
     close(err[1]);
     std::string output;
     char buf[512];
-    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
+        output.append(buf, static_cast<size_t>(n));
     close(err[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -75,13 +76,14 @@ TEST(LibraryLifecycle, AHostWithoutWidgetsGetsTheErrorWithoutABoxAndGoesOn) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     const std::string message = "aplicação sem suporte a janelas";
     size_t reports = 0;
-    for (size_t at = output.find(message); at != std::string::npos; at = output.find(message, at + 1))
+    for (size_t at = output.find(message); at != std::string::npos;
+         at = output.find(message, at + 1))
         ++reports;
     EXPECT_EQ(reports, 2u) << "one report per entry point that needs windows:\n" << output;
 }
 
 TEST(LibraryLifecycle, TheHostsConnectionOutlivesTheLibraryAndItLoadsAgain) {
-    setenv("NIMBO_CONFIG", "/nonexistent/nimbo-host-tests.ini", 1);
+    useEmptySettingsFile();
     hostApplication();
     HostSession host(BackendKind::SQLite);
     host.exec("SELECT set_empresa(:e) AS OK", {{"e", 7}});
@@ -125,7 +127,7 @@ TEST(ShippedLibrary, ExportsExactlyTheThreeEntryPoints) {
 }
 
 TEST(ShippedLibrary, TakesOverTheHostSession) {
-    setenv("NIMBO_CONFIG", "/nonexistent/nimbo-host-tests.ini", 1);
+    useEmptySettingsFile();
     hostApplication();
     HostSession host(BackendKind::SQLite);
     host.exec("SELECT set_empresa(:e) AS OK", {{"e", 4}});
