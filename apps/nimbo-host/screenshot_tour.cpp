@@ -58,17 +58,17 @@ void runTour(const QString& folder, const QString& prefix, int attempt) {
     }
     window->resize(1280, 760);
     settle();
-    // The lists of the company and period the window opened with, as "Localizar" loads them.
-    if (auto* localizar = window->findChild<QAbstractButton*>("B_Localizar")) {
-        localizar->click();
-        settle();
-    }
+    auto* localizar = window->findChild<QAbstractButton*>("B_Localizar");
     for (const Page& p : kTour) {
         auto* tabs = window->findChild<QTabWidget*>(p.tabWidget);
         if (!tabs || p.index >= tabs->count() || !tabs->isTabVisible(p.index)) continue;
         tabs->setCurrentIndex(p.index);
+        // Each list of the company and period the window opened with, as "Localizar" loads
+        // the one in front.
+        if (localizar) localizar->click();
         settle();
-        if (*p.name == '\0') continue;
+        // A page the company's layout does not offer stays hidden: nothing to picture.
+        if (*p.name == '\0' || !tabs->isVisible()) continue;
         const QString file = QDir(folder).filePath(prefix + "-" + p.name + ".png");
         if (!window->grab().save(file))
             std::cerr << "nimbo-host: não foi possível gravar " << file.toStdString() << "\n";
