@@ -193,17 +193,14 @@ double retornoCru(data::Database& db, const char* nome) {
 }
 
 // The attachments of one trip, written at once as the importers do.
-void vinculosCrus(data::Database& db, returns::LoteDeVinculos& vinculos, const planner::Viagem& v,
-                  double romaneio, double retorno, const std::string& usuario,
-                  Value codigoRotaVisilog) {
+void vinculosCrus(returns::LoteDeVinculos& vinculos, const planner::Viagem& v, double romaneio,
+                  double retorno, const std::string& usuario, Value codigoRotaVisilog) {
     for (const planner::Parada& p : v.paradas)
-        vinculos.adiciona(
-            {.id = data::ProximoSequencial(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"),
-             .romaneio = romaneio,
-             .pedido = std::stod(p.pedido->numero),
-             .placa = v.veiculo->placa,
-             .ordemCarregamento = static_cast<double>(p.ordemCarregamento),
-             .codigoRotaVisilog = codigoRotaVisilog});
+        vinculos.adiciona({.romaneio = romaneio,
+                           .pedido = std::stod(p.pedido->numero),
+                           .placa = v.veiculo->placa,
+                           .ordemCarregamento = static_cast<double>(p.ordemCarregamento),
+                           .codigoRotaVisilog = codigoRotaVisilog});
     vinculos.grava(retorno, 1, usuario);
 }
 
@@ -229,7 +226,7 @@ bool escritaCrua(data::Database& db, ReturnBench& b) {
             .bind("R", retorno);
         romaneio.execute();
         data::GravaClausulaIn(db, 2, n);
-        vinculosCrus(db, vinculos, v, n, retorno, usuario, Value());
+        vinculosCrus(vinculos, v, n, retorno, usuario, Value());
     }
     data::LimpaClausulaIn(db, 3);
     for (const planner::Parada& p : b.plano().viagens.back().paradas)
@@ -269,7 +266,7 @@ bool escritaCruaVisilog(data::Database& db, ReturnBench& b) {
             .bind("P", v.veiculo->placa)
             .bind("R", retorno);
         romaneio.execute();
-        vinculosCrus(db, vinculos, v, n, retorno, usuario, v.numero);
+        vinculosCrus(vinculos, v, n, retorno, usuario, v.numero);
     }
     db.commit();
     return true;

@@ -6,6 +6,13 @@
 
 namespace nimbo::data {
 
+std::vector<double> Backend::nextSequenceValues(const std::string& name, size_t count) {
+    std::vector<double> values;
+    values.reserve(count);
+    for (size_t i = 0; i < count; ++i) values.push_back(nextSequenceValue(name));
+    return values;
+}
+
 std::unique_ptr<Backend> openSqliteFolder(const std::string& folder, bool create) {
     return SqliteBackend::openFolder(folder, create);
 }

@@ -49,6 +49,9 @@ class Backend {
     // handed out is never handed out again, even when the transaction that asked for it
     // rolls back and whichever session asks next.
     virtual double nextSequenceValue(const std::string& name) = 0;
+    // `count` next values of a sequence, in the order they were drawn: one round trip where
+    // the backend can draw several at once (PostgreSQL); one by one otherwise.
+    virtual std::vector<double> nextSequenceValues(const std::string& name, size_t count);
     // Date and time of the database server (local time of the server).
     virtual DateTime serverNow() = 0;
     // The session's database user.

@@ -57,17 +57,34 @@ std::string NomeEmpresa(double empresa) {
     return NomeEmpresa(libraryDatabase(), empresa);
 }
 
-double ProximoSequencial(Database& db, const std::string& sequence) {
-    std::string name = text::trimText(sequence);
-    // A name that is not a plain identifier never reaches the database: it is reported
-    // as a missing sequence, like any other failure here.
+namespace {
+
+// A name that is not a plain identifier never reaches the database: it is reported as a
+// missing sequence, like any other failure of the draw.
+template <typename Draw>
+auto sorteiaSequencia(const std::string& sequence, Draw draw) {
+    const std::string name = text::trimText(sequence);
     try {
         if (!isPlainIdentifier(name)) throw Error("invalid sequence name");
-        return db.backend().nextSequenceValue(name);
+        return draw(name);
     } catch (const std::exception&) {
         throw Error("Sequence " + name + " não existe!");
     }
 }
+
+}  // namespace
+
+double ProximoSequencial(Database& db, const std::string& sequence) {
+    return sorteiaSequencia(
+        sequence, [&](const std::string& name) { return db.backend().nextSequenceValue(name); });
+}
+std::vector<double> ProximosSequenciais(Database& db, const std::string& sequence,
+                                        size_t quantidade) {
+    return sorteiaSequencia(sequence, [&](const std::string& name) {
+        return db.backend().nextSequenceValues(name, quantidade);
+    });
+}
+
 double ProximoSequencial(const std::string& sequence) {
     return ProximoSequencial(libraryDatabase(), sequence);
 }

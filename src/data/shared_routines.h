@@ -29,6 +29,9 @@ std::string NomeEmpresa(double empresa);
 // Next value of a sequence; any failure becomes "Sequence <name> não existe!".
 double ProximoSequencial(Database& db, const std::string& sequence);
 double ProximoSequencial(const std::string& sequence);
+// The next `quantidade` values at once, in order; the same errors.
+std::vector<double> ProximosSequenciais(Database& db, const std::string& sequence,
+                                        size_t quantidade);
 // First column of the first row of "SELECT fields FROM table WHERE keyField = :1", with
 // the optional extra condition; Null when there is no row. Table, fields, key field and
 // condition are fixed texts of the calling code; outside values go in `extraParams`, named

@@ -65,6 +65,15 @@ TEST_P(SharedRoutinesTest, ProximoSequencialTrimsAndReportsEveryFailureAsMissing
     EXPECT_NO_THROW(q.open());
 }
 
+TEST_P(SharedRoutinesTest, ProximosSequenciaisDrawSeveralInOrder) {
+    const double antes = ProximoSequencial(database(), "NIMBO_VEN.SQ_ROMANEIO");
+    const std::vector<double> varios = ProximosSequenciais(database(), "NIMBO_VEN.SQ_ROMANEIO", 4);
+    EXPECT_EQ(varios, (std::vector<double>{antes + 1, antes + 2, antes + 3, antes + 4}));
+    EXPECT_EQ(ProximoSequencial(database(), "NIMBO_VEN.SQ_ROMANEIO"), antes + 5);
+    EXPECT_TRUE(ProximosSequenciais(database(), "NIMBO_VEN.SQ_ROMANEIO", 0).empty());
+    EXPECT_THROW(ProximosSequenciais(database(), "NIMBO_VEN.SQ_NAO_EXISTE", 2), Error);
+}
+
 TEST_P(SharedRoutinesTest, BuscaValorFirstRowNullWhenNoneAndBindsOutsideValues) {
     exec("INSERT INTO NIMBO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'ALFA')");
     exec("INSERT INTO NIMBO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'BETA')");

@@ -307,6 +307,15 @@ double PostgresBackend::nextSequenceValue(const std::string& name) {
     return r.rows.at(0).at(0).asDouble();
 }
 
+std::vector<double> PostgresBackend::nextSequenceValues(const std::string& name, size_t count) {
+    Result r = run("SELECT nextval($1::regclass) FROM generate_series(1, $2) ORDER BY 1",
+                   {Value(name), Value(static_cast<double>(count))});
+    std::vector<double> values;
+    values.reserve(r.rows.size());
+    for (const auto& row : r.rows) values.push_back(row.at(0).asDouble());
+    return values;
+}
+
 DateTime PostgresBackend::serverNow() {
     Result r = run("SELECT servidor_agora()", {});
     return r.rows.at(0).at(0).asDateTime();

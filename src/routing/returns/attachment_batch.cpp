@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/shared_routines.h"
+
 namespace nimbo::returns {
 namespace {
 
@@ -58,6 +60,10 @@ data::Query& LoteDeVinculos::consulta(std::map<size_t, std::unique_ptr<data::Que
 }
 
 void LoteDeVinculos::grava(double retorno, double empresa, const std::string& usuario) {
+    // The ids of the return-order rows, drawn at once.
+    const std::vector<double> ids = data::ProximosSequenciais(
+        db_, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO", pendentes_.size());
+    for (size_t i = 0; i < pendentes_.size(); ++i) pendentes_[i].id = ids[i];
     // The orders of one manifest share its update; the inserts take any mix.
     std::stable_sort(
         pendentes_.begin(), pendentes_.end(),

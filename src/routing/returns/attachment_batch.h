@@ -15,7 +15,7 @@
 namespace nimbo::returns {
 
 struct VinculoPendente {
-    double id = 0;  // ID_RETORNO_ROTEIRIZADOR_PEDIDO
+    double id = 0;  // ID_RETORNO_ROTEIRIZADOR_PEDIDO, drawn when the batch is written
     double romaneio = 0;
     double pedido = 0;
     Value placa;

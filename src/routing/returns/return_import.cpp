@@ -105,16 +105,14 @@ void ImportacaoRetorno::removeRomaneio(double romaneio) {
 }
 
 void ImportacaoRetorno::vinculaPedido(const PedidoVinculado& v) {
-    vinculos_.adiciona(
-        {.id = data::ProximoSequencial(db_, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"),
-         .romaneio = v.romaneio,
-         .pedido = v.pedido,
-         .placa = textoOuNulo(v.placa),
-         .ordemCarregamento = v.ordemCarregamento,
-         .codigoRotaVisilog = v.codigoRotaVisilog,
-         .rotaMonitoramentoId = textoOuNulo(v.rotaMonitoramentoId),
-         .rotaMonitoramentoCodigo = textoOuNulo(v.rotaMonitoramentoCodigo),
-         .rotaMonitoramentoPoi = textoOuNulo(v.rotaMonitoramentoPoi)});
+    vinculos_.adiciona({.romaneio = v.romaneio,
+                        .pedido = v.pedido,
+                        .placa = textoOuNulo(v.placa),
+                        .ordemCarregamento = v.ordemCarregamento,
+                        .codigoRotaVisilog = v.codigoRotaVisilog,
+                        .rotaMonitoramentoId = textoOuNulo(v.rotaMonitoramentoId),
+                        .rotaMonitoramentoCodigo = textoOuNulo(v.rotaMonitoramentoCodigo),
+                        .rotaMonitoramentoPoi = textoOuNulo(v.rotaMonitoramentoPoi)});
     pedidosDoRomaneio_.push_back(v.pedido);
     verificacao_.vinculado(v.pedido, v.romaneio);
     ++vinculados_;
