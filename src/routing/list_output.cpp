@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/text/ascii_text.h"
+#include "core/text/utf8.h"
 
 namespace nimbo::routing {
 namespace {
@@ -25,7 +26,7 @@ std::string csvField(const Value& v) {
         case Value::Type::Double:
             return decimalText(v.asDouble());
         default:
-            s = v.asString();
+            s = text::repairUtf8(v.asString());
     }
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
     std::string q = "\"";
@@ -36,7 +37,8 @@ std::string csvField(const Value& v) {
     return q + '"';
 }
 
-std::string jsonString(const std::string& s) {
+std::string jsonString(const std::string& raw) {
+    const std::string s = text::repairUtf8(raw);
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {

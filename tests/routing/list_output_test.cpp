@@ -56,5 +56,20 @@ TEST(ListOutput, EmptyListGivesHeaderOrEmptyArray) {
     EXPECT_EQ(json.str(), "[]\n");
 }
 
+// A text the database gave with bytes that are not UTF-8 (a name saved by another program)
+// reaches both outputs as U+FFFD, so the whole output stays readable by a UTF-8 reader.
+TEST(ListOutput, DamagedTextBecomesReplacementCharacters) {
+    data::Result r;
+    r.columns = {"RAZAO_SOCIAL"};
+    r.rows = {{Value("JO\xC3\x28O, \xFF")}};
+    data::RowSet rows;
+    rows.load(std::move(r));
+    std::ostringstream csv, json;
+    writeCsv(rows, csv);
+    writeJson(rows, json);
+    EXPECT_EQ(csv.str(), "RAZAO_SOCIAL\r\n\"JO\xEF\xBF\xBD(O, \xEF\xBF\xBD\"\r\n");
+    EXPECT_EQ(json.str(), "[\n {\"RAZAO_SOCIAL\": \"JO\xEF\xBF\xBD(O, \xEF\xBF\xBD\"}\n]\n");
+}
+
 }  // namespace
 }  // namespace nimbo::routing

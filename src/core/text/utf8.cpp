@@ -101,4 +101,22 @@ bool isValidUtf8(std::string_view utf8) {
     return true;
 }
 
+std::string repairUtf8(std::string_view utf8) {
+    if (isValidUtf8(utf8)) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const size_t len = sequenceAt(utf8, i, cp);
+        if (len == 0) {
+            appendUtf8(out, kReplacement);
+            ++i;
+        } else {
+            out.append(utf8, i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
 }  // namespace nimbo::text

@@ -18,4 +18,10 @@ size_t characterCount(std::string_view utf8);
 // True when every byte belongs to a well-formed sequence.
 bool isValidUtf8(std::string_view utf8);
 
+// The text with each byte that belongs to no well-formed sequence replaced by U+FFFD, as
+// decodeUtf8 counts them; well-formed text comes back unchanged. Whatever leaves the program
+// as UTF-8 (CSV, JSON) goes through here, so a damaged text read from the database never
+// makes the whole output unreadable.
+std::string repairUtf8(std::string_view utf8);
+
 }  // namespace nimbo::text
