@@ -4,6 +4,8 @@
 #include <regex>
 
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
+#include "core/text/utf8.h"
 #include "data/sqlite/sqlite_backend.h"
 #include "data/transaction.h"
 
@@ -18,21 +20,40 @@ ScriptList sorted(const ScriptList& in) {
     std::sort(s.begin(), s.end());
     return s;
 }
-// Every script or none: a schema half installed is worse than none.
-void runScripts(Backend& backend, const ScriptList& scripts) {
+// Why a script cannot be run as it stands; empty when it can. An empty file would install
+// nothing and let the next script fail on a table that was never made; a NUL byte would
+// silently cut the script short.
+std::string damage(std::string_view script) {
+    if (script.find('\0') != std::string_view::npos || !text::isValidUtf8(script))
+        return "está corrompido (não é texto UTF-8)";
+    for (size_t line = 0; line < script.size();) {
+        size_t end = script.find('\n', line);
+        if (end == std::string_view::npos) end = script.size();
+        const std::string text = text::trimText(script.substr(line, end - line));
+        if (!text.empty() && !text.starts_with("--")) return {};
+        line = end + 1;
+    }
+    return "está vazio";
+}
+
+}  // namespace
+
+void installScripts(Backend& backend, const ScriptList& scripts) {
+    // Every script or none: a schema half installed is worse than none.
     Transaction t(backend);
     for (const auto& [name, script] : scripts) {
+        const std::string file = "O arquivo de esquema " + std::string(name);
+        if (const std::string why = damage(script); !why.empty())
+            throw DatabaseError(file + " " + why + ".");
         try {
             backend.runScript(backend.kind() == BackendKind::SQLite ? forSqlite(script)
                                                                     : std::string(script));
         } catch (const DatabaseError& e) {
-            throw DatabaseError(std::string(name) + ": " + e.what());
+            throw DatabaseError(file + " não pôde ser executado: " + e.what());
         }
     }
     t.commit();
 }
-
-}  // namespace
 
 std::string forSqlite(std::string_view script) {
     // An attached database takes the schema on the index's name, not on its table.
@@ -74,11 +95,11 @@ void installSqliteSchema(SqliteBackend& backend) {
         "CREATE TABLE IF NOT EXISTS main.NIMBO_SEQUENCIA (NOME TEXT PRIMARY KEY, "
         "VALOR INTEGER NOT NULL DEFAULT 0, INCREMENTO INTEGER NOT NULL DEFAULT 1);"
         "CREATE TABLE IF NOT EXISTS main.RELOGIO_SERVIDOR (DESLOCAMENTO_DIAS REAL NOT NULL);");
-    runScripts(backend, sqliteSchemaScripts());
+    installScripts(backend, sqliteSchemaScripts());
 }
 
 void installPostgresSchema(Backend& backend) {
-    runScripts(backend, postgresSchemaScripts());
+    installScripts(backend, postgresSchemaScripts());
 }
 
 }  // namespace nimbo::data

@@ -25,4 +25,9 @@ std::string forSqlite(std::string_view script);
 // Installs the schema on a PostgreSQL database (schemas, tables, sequences, functions).
 void installPostgresSchema(Backend& backend);
 
+// Runs the scripts in the order given, every one or none. A script that is empty (blanks
+// and comments only), that is not text (a NUL byte, bytes that are not UTF-8) or that the
+// database refuses stops the installation with a message naming its file.
+void installScripts(Backend& backend, const ScriptList& scripts);
+
 }  // namespace nimbo::data
