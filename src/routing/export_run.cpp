@@ -12,6 +12,7 @@
 #include "data/session_lock.h"
 #include "data/shared_routines.h"
 #include "data/transaction.h"
+#include "routing/export_folder.h"
 #include "routing/integration_status.h"
 #include "routing/remittance/U_ExportacaoPathFindClientes.h"
 #include "routing/remittance/U_ExportacaoPathFindPedidos.h"
@@ -53,10 +54,6 @@ const char* const kNaoRegistrados =
     "roteirizador e os pedidos continuam pendentes. \rOcorreu o seguinte erro: ";
 
 enum class Planejador { PathFind, Roadnet };
-
-std::string pastaExportacao(const RoutingSession& s) {
-    return s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString();
-}
 
 std::string codigoEmpresa(const RoutingSession& s) {
     return std::to_string(static_cast<long long>(s.company()));
@@ -253,7 +250,7 @@ template <typename Registro>
 ResultadoExportacao exportaArquivosRemessa(RoutingSession& s, const data::RowSet& lista,
                                            Planejador planejador, ListaOrigem origem) {
     const std::string pasta = pastaExportacao(s);
-    if (text::trimText(pasta).empty()) interrompe(s, remittance::kCaminhoExportacaoNaoConfigurado);
+    if (pasta.empty()) throw Abort();  // after the folder's message
 
     std::vector<Registro> pedidos;
     for (size_t row : marcadasVisiveis(lista)) pedidos.push_back(Registro::fromRow(lista, row));
@@ -323,6 +320,7 @@ ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::R
             clientes.push_back(TClienteRoteirizador::fromRow(lista, row));
     }
     const std::string pasta = pastaExportacao(s);
+    if (pasta.empty()) return falhou(resultado);
     const remittance::DestinoArquivos destino(remessa->arquivos);
     auto grava = [&](remittance::ArquivoRoteirizador tipo, const std::vector<std::string>& linhas) {
         return remittance::GeraArquivoRoteirizador(s.db(), s.dialogs(), s.progress(), pasta, tipo,
@@ -381,6 +379,8 @@ ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
         if (!contemChave(clientes, codigo))
             clientes.push_back(TClienteRastreador::fromRow(lista, row, entrada, origem));
     }
+    // The writers take the folder from the session too; it is checked once, here.
+    if (pastaExportacao(s).empty()) return falhou(resultado);
     const remittance::DestinoArquivos destino(remessa->arquivos);
     std::optional<std::string> nomeClientes;
     if (!clientes.empty()) {

@@ -6,6 +6,7 @@
 #include "core/text/fixed_width.h"
 #include "data/shared_routines.h"
 #include "data/transaction.h"
+#include "routing/export_folder.h"
 #include "routing/remittance/U_ExportacaoPathFindClientes.h"
 #include "routing/remittance/U_ExportacaoPathFindProdutos.h"
 #include "routing/remittance/U_ExportacaoPathFindVeiculos.h"
@@ -59,15 +60,6 @@ std::set<double> marcados(const data::RowSet& lista, const std::string& coluna) 
     for (size_t row = 0; row < lista.rowCount(); ++row)
         if (lista.ticked(row)) valores.insert(lista.value(row, c).asDouble());
     return valores;
-}
-
-// The export folder; empty after the rule's message, with the panel hidden.
-std::string pastaExportacao(RoutingSession& s) {
-    const std::string pasta = s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString();
-    if (!text::trimText(pasta).empty()) return pasta;
-    s.dialogs().error(remittance::kCaminhoExportacaoNaoConfigurado);
-    s.progress().hide();
-    return {};
 }
 
 ResultadoCarga doEscritor(const remittance::ResultadoEscritor& arquivo) {

@@ -68,7 +68,20 @@ TEST_P(ExportRun, RulesStopTheRunWithTheirMessage) {
         const char* message;
     };
     const std::string folder = folder_.string();
+    const std::string setting =
+        "OPERAÇÃO NÃO PERMITIDA! O \"Caminho Arquivo Exportação\" dos Parâmetros Venda aba "
+        "\"Roteirização\" (CAMINHO_GRAVACAO_ARQUIVO_EXP) ";
+    const std::string lineBreak = setting + "contém uma quebra de linha. Por favor verifique.";
+    const std::string blanks = setting + "termina com espaços em branco. Por favor verifique.";
+    // A folder name that a pasted value brought a line end or blanks into is refused, never
+    // created under a name the planner does not watch.
+    const std::string withNewLine = folder + "\n", withCr = folder + "\rX",
+                      withSpace = folder + " ", withTab = folder + "\t";
     const Case cases[] = {
+        {withNewLine.c_str(), {1}, lineBreak.c_str()},
+        {withCr.c_str(), {1}, lineBreak.c_str()},
+        {withSpace.c_str(), {1}, blanks.c_str()},
+        {withTab.c_str(), {1}, blanks.c_str()},
         {"   ",
          {1},
          "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos "
@@ -89,7 +102,37 @@ TEST_P(ExportRun, RulesStopTheRunWithTheirMessage) {
         EXPECT_EQ(dialogs_.texts(Kind::Error), std::vector<std::string>{c.message});
         EXPECT_TRUE(filesInFolder().empty());
         EXPECT_TRUE(statusRows().empty());
+        EXPECT_FALSE(fs::exists(c.folder)) << "a folder made under the damaged name";
     }
+}
+
+// A relative export folder is taken from the working directory, and the run writes and
+// reports absolute paths, whatever the planner.
+TEST_P(ExportRun, RelativeFolderIsTakenFromTheWorkingDirectory) {
+    struct Restore {
+        fs::path before = fs::current_path();
+        ~Restore() { fs::current_path(before); }
+    } restore;
+    fs::create_directories(work_ / "trabalho");
+    fs::current_path(work_ / "trabalho");
+    const fs::path expected = fs::current_path() / "saida";
+    fs::create_directories(expected);  // the generic planner's files need it made
+    exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = 'outra/../saida'");
+    double order = 0;
+    for (Value layout : {Value(1.0), Value(3.0), Value(5.0)}) {
+        SCOPED_TRACE(layout.asString());
+        fx->addOrder({.sequencial = ++order});
+        setLayout(layout);
+        openAndTick(OrderTab::Pendentes, {order});
+        const ResultadoExportacao r = routing::gerarPendentes(*session_);
+        EXPECT_EQ(r.situacao, Situacao::Concluida);
+        ASSERT_FALSE(r.arquivos.empty());
+        for (const std::string& path : r.arquivos) {
+            EXPECT_EQ(fs::path(path).parent_path(), expected) << path;
+            EXPECT_TRUE(fs::exists(path)) << path;
+        }
+    }
+    EXPECT_FALSE(fs::exists(work_ / "trabalho" / "outra"));
 }
 
 TEST_P(ExportRun, ScratchKeyTakesTheWholeListRecordsOnlyWhatTheGridShows) {

@@ -9,6 +9,7 @@
 #include "core/text/fixed_width.h"
 #include "data/shared_routines.h"
 #include "office/spreadsheet_writer.h"
+#include "routing/export_folder.h"
 #include "routing/remittance/remittance_files.h"
 #include "routing/remittance/writer_result.h"
 #include "routing/routing_session.h"
@@ -176,8 +177,10 @@ remittance::ResultadoEscritor geraPlanilha(const DestinoPlanilha& d, const char*
 
 DestinoPlanilha destinoDaSessao(routing::RoutingSession& s,
                                 const remittance::DestinoArquivos& arquivos) {
+    // A folder that cannot be used comes as none: the writer says the folder is missing.
     return {s.db(), s.dialogs(), s.progress(),
-            s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP").asString(), arquivos};
+            routing::lePastaExportacao(s.parametro("CAMINHO_GRAVACAO_ARQUIVO_EXP")).pasta,
+            arquivos};
 }
 
 }  // namespace
@@ -194,9 +197,9 @@ remittance::ResultadoEscritor GeraPlanilhaClientes(const DestinoPlanilha& destin
                         kColunasClientes, r);
 }
 
-remittance::ResultadoEscritor GeraPlanilhaPedidosSessao(routing::RoutingSession& s,
-                                                        const std::vector<TPedidoRastreador>& r,
-                                                        const remittance::DestinoArquivos& arquivos) {
+remittance::ResultadoEscritor GeraPlanilhaPedidosSessao(
+    routing::RoutingSession& s, const std::vector<TPedidoRastreador>& r,
+    const remittance::DestinoArquivos& arquivos) {
     return GeraPlanilhaPedidos(destinoDaSessao(s, arquivos), r);
 }
 
