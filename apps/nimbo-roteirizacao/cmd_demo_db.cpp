@@ -1,15 +1,22 @@
 // demo-db: creates an embedded database folder filled with the demo data (companies for
-// every route planner, customers, products, vehicles and a month of orders).
+// every route planner, customers, products, vehicles and a month of orders), or fills the
+// PostgreSQL database --pg names.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 
 #include "command.h"
 #include "core/clock.h"
 #include "core/errors.h"
+#include "data/installation_settings.h"
+#include "data/query.h"
+#include "data/schema.h"
+#include "data/session_lock.h"
+#include "data/transaction.h"
 #include "demo_data.h"
 
 namespace nimbo::cli {
@@ -30,6 +37,50 @@ void removeAbandoned(const fs::path& parent, const std::string& prefix) {
     }
 }
 
+void printCounts(const demo::DemoResult& r) {
+    std::cerr << "Banco de demonstração criado: " << r.companies << " empresas, " << r.customers
+              << " clientes, " << r.products << " produtos, " << r.vehicles << " veículos, "
+              << r.orders << " pedidos com " << r.items << " itens.\n";
+}
+
+// The server database named by --pg: the schema when it has none, then the demo data, in
+// one transaction (PostgreSQL undoes the schema with the data on any failure). The
+// companies' export folders go under `exportRoot`.
+int fillServerDatabase(Context& ctx, long orders, const fs::path& exportRoot) {
+    data::Database db;
+    db.adoptOwn(data::InstallationSettings::current().connectPostgres(ctx.pgConninfo));
+    // Two demo-db runs on one server at once: the second waits, then finds the companies.
+    const auto lock = data::waitForLock(db, "demo-db", std::chrono::minutes(5));
+    if (!lock)
+        throw Error(
+            "Outro demo-db está preenchendo este banco de dados do servidor: tente de "
+            "novo quando ele terminar.");
+    data::Query schema(db,
+                       "SELECT COUNT(*) AS N FROM pg_catalog.pg_tables"
+                       " WHERE schemaname = 'nimbo_fis' AND tablename = 'empresa'");
+    schema.open();
+    const bool hasSchema = schema.field("N").asDouble() > 0;
+    if (hasSchema) {
+        data::Query companies(db, "SELECT COUNT(*) AS N FROM NIMBO_FIS.EMPRESA");
+        companies.open();
+        if (companies.field("N").asDouble() > 0)
+            throw Error(
+                "O banco de dados do servidor já tem empresas: o banco de demonstração "
+                "só é criado num banco vazio (ou só com o esquema instalado).");
+    }
+    data::Transaction t(db);
+    if (!hasSchema) data::installPostgresSchema(db.backend());
+    demo::DemoOptions options;
+    options.orders = orders;
+    options.exportRoot = exportRoot.string();
+    options.today = systemClock().now();
+    const demo::DemoResult r = demo::generateDemoData(db, options);
+    t.commit();
+    printCounts(r);
+    ctx.out << exportRoot.string() << '\n';
+    return kDone;
+}
+
 int runDemoDb(Context& ctx) {
     long orders = demo::kDefaultOrders;
     if (auto o = ctx.args.option("--orders")) {
@@ -39,6 +90,10 @@ int runDemoDb(Context& ctx) {
     }
     std::vector<std::string> rest = ctx.args.positional();
     if (rest.size() > 1) throw UsageError("argumento inesperado: " + rest[1]);
+    // On the server the folder given is where the companies' export folders go.
+    if (!ctx.pgConninfo.empty())
+        return fillServerDatabase(
+            ctx, orders, fs::absolute(rest.empty() ? "remessas" : rest.front()).lexically_normal());
     std::string given = rest.empty() ? ctx.dbFolder : rest.front();
     if (given.empty()) throw UsageError("informe a pasta do banco de demonstração");
 
@@ -68,9 +123,7 @@ int runDemoDb(Context& ctx) {
             r = demo::generateDemoData(db, options);
         }                              // closed before it moves
         fs::rename(building, folder);  // also over an empty folder
-        std::cerr << "Banco de demonstração criado: " << r.companies << " empresas, " << r.customers
-                  << " clientes, " << r.products << " produtos, " << r.vehicles << " veículos, "
-                  << r.orders << " pedidos com " << r.items << " itens.\n";
+        printCounts(r);
     } catch (...) {
         std::error_code ec;
         fs::remove_all(building, ec);
@@ -83,9 +136,10 @@ int runDemoDb(Context& ctx) {
 }  // namespace
 
 Command demoDbCommand() {
-    return {"demo-db", "PASTA [--orders N]",
-            "cria um banco embutido de demonstração (5 empresas, um roteirizador cada)", false,
-            runDemoDb};
+    return {"demo-db", "PASTA [--orders N] | --pg CONNINFO demo-db [PASTA_REMESSAS] [--orders N]",
+            "cria um banco embutido de demonstração (5 empresas, um roteirizador cada), ou "
+            "preenche o banco vazio do servidor",
+            false, runDemoDb};
 }
 
 }  // namespace nimbo::cli

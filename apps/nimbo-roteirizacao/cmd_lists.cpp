@@ -1,5 +1,6 @@
 // "lists": one order list of the routing window (pending, inconsistent or sent) for a
 // company and a period, with all its columns, as CSV or JSON on standard output.
+#include <iostream>
 #include <ostream>
 
 #include "command.h"
@@ -15,6 +16,28 @@ routing::OrderTab parseList(const std::string& name) {
     if (name == "inconsistentes") return routing::OrderTab::Inconsistentes;
     if (name == "enviados") return routing::OrderTab::Enviados;
     throw UsageError("--list espera pendentes, inconsistentes ou enviados: " + name);
+}
+
+// Why a company's lists are empty whatever its orders, when its routing parameters say so:
+// the lists take the orders' period date and situation from that row. Empty when the row
+// does not explain it.
+std::string whyAlwaysEmpty(const routing::RoutingSession& session, routing::OrderTab tab,
+                           long long company) {
+    const std::string empresa = "a empresa " + std::to_string(company);
+    if (session.parametros().rowCount() == 0)
+        return empresa +
+               " não tem parâmetros de roteirização (NIMBO_VEN.PARAMETROS): nenhum pedido "
+               "entra nas listas até que sejam cadastrados";
+    const std::string filtro = session.parametro("ROTEIRIZAR_PEDIDOS_FILTRO").asString();
+    if (filtro != "F" && filtro != "E" && filtro != "T")
+        return empresa +
+               " não define a data do período nos parâmetros de roteirização "
+               "(ROTEIRIZAR_PEDIDOS_FILTRO: F, E ou T): nenhum pedido entra nas listas";
+    if (tab != routing::OrderTab::Enviados && session.parametro("ROTEIRIZAR_PEDIDOS").isNull())
+        return empresa +
+               " não define a situação dos pedidos a roteirizar nos parâmetros de "
+               "roteirização (ROTEIRIZAR_PEDIDOS): nenhum pedido entra nesta lista";
+    return {};
 }
 
 int runLists(Context& ctx) {
@@ -35,6 +58,11 @@ int runLists(Context& ctx) {
     session.setActiveTab(tab);
     session.openList(tab);
     const data::RowSet& rows = *session.list(tab);
+    // The header still goes out, so a script reads an empty list; the reason goes beside
+    // the other messages.
+    if (rows.rowCount() == 0)
+        if (const std::string why = whyAlwaysEmpty(session, tab, company); !why.empty())
+            std::cerr << "nimbo-roteirizacao: " << why << ".\n";
     if (format == "json")
         routing::writeJson(rows, ctx.out);
     else

@@ -12,6 +12,8 @@
 
 #include "cli_run.h"
 #include "console_dialogs.h"
+#include "data/backend.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -88,6 +90,71 @@ TEST_F(DemoCommandTest, KilledWhileBuildingLeavesNoHalfMadeDatabase) {
     EXPECT_FALSE(building());
 }
 
+// A fresh, empty database on the test server, dropped at the end.
+class ServerDatabase {
+  public:
+    explicit ServerDatabase(const std::string& name) : name_(name) {
+        admin()->runScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+        admin()->runScript("CREATE DATABASE " + name_);
+    }
+    ~ServerDatabase() {
+        try {
+            admin()->runScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+        } catch (...) {
+        }
+    }
+    std::string conninfo() const { return nimbo::test::postgresServer() + " dbname=" + name_; }
+    // How many of the ERP's schemas the database holds.
+    double erpSchemas() const {
+        return nimbo::data::connectPostgres(conninfo())
+            ->run("SELECT COUNT(*) FROM pg_namespace WHERE nspname LIKE 'nimbo%'", {})
+            .rows.at(0)
+            .at(0)
+            .asDouble();
+    }
+
+  private:
+    static std::unique_ptr<nimbo::data::Backend> admin() {
+        return nimbo::data::connectPostgres(nimbo::test::postgresServer() + " dbname=postgres");
+    }
+    std::string name_;
+};
+
+// With --pg, demo-db fills the server database: the schema when it is empty, then the demo
+// data, all or nothing; a database that already has companies is left alone.
+TEST_F(DemoCommandTest, FillsAnEmptyServerDatabaseOnceAndAllOrNothing) {
+    if (!nimbo::test::postgresAvailable()) GTEST_SKIP() << "NIMBO_TEST_PG is not set";
+    const std::string tag = std::to_string(::getpid());
+    ServerDatabase empty("nimbo_demo_cli_" + tag);
+    const std::string pg = "--pg '" + empty.conninfo() + "' ";
+    const fs::path exports = work_ / "remessas";
+    const Outcome created = run(work_, pg + "demo-db '" + exports.string() + "' --orders 40");
+    ASSERT_EQ(created.code, 0) << created.err;
+    EXPECT_EQ(created.out, exports.string() + "\n");
+    EXPECT_NE(created.err.find("Banco de demonstração criado: 5 empresas"), std::string::npos)
+        << created.err;
+    EXPECT_TRUE(fs::is_directory(exports / "3"));
+    const Outcome summary = run(work_, pg + "summary");
+    ASSERT_EQ(summary.code, 0) << summary.err;
+    EXPECT_NE(summary.out.find("Pedidos: 40"), std::string::npos) << summary.out;
+
+    const Outcome again = run(work_, pg + "demo-db --orders 40");
+    EXPECT_EQ(again.code, 2);
+    EXPECT_NE(again.err.find("O banco de dados do servidor já tem empresas"), std::string::npos)
+        << again.err;
+    EXPECT_NE(run(work_, pg + "summary").out.find("Pedidos: 40"), std::string::npos);
+
+    // A schema script that fails takes the schemas made before it away with it.
+    ServerDatabase clash("nimbo_demo_cli_clash_" + tag);
+    nimbo::data::connectPostgres(clash.conninfo())
+        ->runScript("CREATE SCHEMA nimbo_nfe; CREATE TABLE nimbo_nfe.parametros (x INTEGER)");
+    const Outcome failed = run(work_, "--pg '" + clash.conninfo() + "' demo-db --orders 40");
+    EXPECT_EQ(failed.code, 2);
+    EXPECT_NE(failed.err.find("O arquivo de esquema 60_nimbo_nfe.sql"), std::string::npos)
+        << failed.err;
+    EXPECT_EQ(clash.erpSchemas(), 1);
+}
+
 TEST_F(DemoCommandTest, RejectsWrongArguments) {
     const char* cases[] = {
         "demo-db",                    // no folder
@@ -133,7 +200,8 @@ TEST_F(DemoCommandTest, UnknownCompanyIsSaidToNotExist) {
     for (const char* company : {"99", "0", "-3"}) {
         for (const std::string& command :
              {std::string("--yes export --from 01/03/2024 --to 31/03/2024 --all"),
-              std::string("lists --from 01/03/2024 --to 31/03/2024 --list pendentes")}) {
+              std::string("lists --from 01/03/2024 --to 31/03/2024 --list pendentes"),
+              std::string("--yes initial-load customers")}) {
             const Outcome r =
                 run(work_, "--db '" + db.string() + "' " + command + " --company " + company);
             EXPECT_EQ(r.code, 2) << command << " " << company << "\n" << r.err;
