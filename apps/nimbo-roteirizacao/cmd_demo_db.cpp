@@ -8,14 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "command.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "data/installation_settings.h"
-#include "data/query.h"
 #include "data/schema.h"
-#include "data/session_lock.h"
 #include "data/transaction.h"
 #include "demo_data.h"
 
@@ -47,29 +46,33 @@ void printCounts(const demo::DemoResult& r) {
 // one transaction (PostgreSQL undoes the schema with the data on any failure). The
 // companies' export folders go under `exportRoot`.
 int fillServerDatabase(Context& ctx, long orders, const fs::path& exportRoot) {
-    data::Database db;
-    db.adoptOwn(data::InstallationSettings::current().connectPostgres(ctx.pgConninfo));
+    // The schema is looked for and installed on the bare connection: the session's set-up
+    // (data::Database) calls the schema's own functions.
+    std::unique_ptr<data::Backend> backend =
+        data::InstallationSettings::current().connectPostgres(ctx.pgConninfo);
+    data::Backend& server = *backend;
+    data::Database db;  // outlives the transaction and the lock below
     // Two demo-db runs on one server at once: the second waits, then finds the companies.
-    const auto lock = data::waitForLock(db, "demo-db", std::chrono::minutes(5));
+    std::unique_ptr<data::SessionLock> lock;
+    for (int i = 0; i < 3000 && !(lock = server.tryLock("demo-db")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!lock)
         throw Error(
             "Outro demo-db está preenchendo este banco de dados do servidor: tente de "
             "novo quando ele terminar.");
-    data::Query schema(db,
-                       "SELECT COUNT(*) AS N FROM pg_catalog.pg_tables"
-                       " WHERE schemaname = 'nimbo_fis' AND tablename = 'empresa'");
-    schema.open();
-    const bool hasSchema = schema.field("N").asDouble() > 0;
-    if (hasSchema) {
-        data::Query companies(db, "SELECT COUNT(*) AS N FROM NIMBO_FIS.EMPRESA");
-        companies.open();
-        if (companies.field("N").asDouble() > 0)
-            throw Error(
-                "O banco de dados do servidor já tem empresas: o banco de demonstração "
-                "só é criado num banco vazio (ou só com o esquema instalado).");
-    }
-    data::Transaction t(db);
-    if (!hasSchema) data::installPostgresSchema(db.backend());
+    const auto count = [&](const std::string& sql) {
+        return server.run(sql, {}).rows.at(0).at(0).asDouble();
+    };
+    const bool hasSchema = count(
+                               "SELECT COUNT(*) FROM pg_catalog.pg_tables"
+                               " WHERE schemaname = 'nimbo_fis' AND tablename = 'empresa'") > 0;
+    if (hasSchema && count("SELECT COUNT(*) FROM NIMBO_FIS.EMPRESA") > 0)
+        throw Error(
+            "O banco de dados do servidor já tem empresas: o banco de demonstração só é "
+            "criado num banco vazio (ou só com o esquema instalado).");
+    data::Transaction t(server);
+    if (!hasSchema) data::installPostgresSchema(server);
+    db.adoptOwn(std::move(backend));
     demo::DemoOptions options;
     options.orders = orders;
     options.exportRoot = exportRoot.string();

@@ -21,19 +21,14 @@ ScriptList sorted(const ScriptList& in) {
     return s;
 }
 // Why a script cannot be run as it stands; empty when it can. An empty file would install
-// nothing and let the next script fail on a table that was never made; a NUL byte would
-// silently cut the script short.
+// nothing and let the next script fail on a table that was never made (a script of comments
+// alone is fine: some backends need nothing for a step); a NUL byte would silently cut the
+// script short.
 std::string damage(std::string_view script) {
     if (script.find('\0') != std::string_view::npos || !text::isValidUtf8(script))
         return "está corrompido (não é texto UTF-8)";
-    for (size_t line = 0; line < script.size();) {
-        size_t end = script.find('\n', line);
-        if (end == std::string_view::npos) end = script.size();
-        const std::string text = text::trimText(script.substr(line, end - line));
-        if (!text.empty() && !text.starts_with("--")) return {};
-        line = end + 1;
-    }
-    return "está vazio";
+    if (text::trimText(script).empty()) return "está vazio";
+    return {};
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ class ListsCommandTest : public BothBackends {
         const std::string where = GetParam() == BackendKind::SQLite ? "--db '" : "--pg '";
         return run(work_, where + testDatabase().location() + "' lists " + kPeriod + " " + args);
     }
-    static std::string firstLine(const std::string& s) { return s.substr(0, s.find("\r\n") + 2); }
 
     fs::path work_;
 };
@@ -53,9 +52,8 @@ class ListsCommandTest : public BothBackends {
 TEST_P(ListsCommandTest, EmptyBecauseOfTheParametersSaysWhyAndKeepsTheHeader) {
     const Outcome full = lists("--company 1 --list pendentes");
     ASSERT_EQ(full.code, 0) << full.err;
-    const std::string header = firstLine(full.out);
-    ASSERT_NE(header.find("SEQUENCIAL_PEDIDO"), std::string::npos) << full.out;
-    ASSERT_GT(full.out.size(), header.size()) << "company 1 has pending orders in the period";
+    ASSERT_EQ(full.out.rfind("SELECIONADO,SEQUENCIAL_PEDIDO,", 0), 0u) << full.out;
+    ASSERT_NE(full.out.find("\r\n"), full.out.size() - 2) << "company 1 has pending orders";
     EXPECT_EQ(full.err, "");
 
     struct Case {
@@ -78,7 +76,12 @@ TEST_P(ListsCommandTest, EmptyBecauseOfTheParametersSaysWhyAndKeepsTheHeader) {
         exec(c.change);
         const Outcome r = lists(c.args);
         EXPECT_EQ(r.code, 0) << c.args << "\n" << r.err;
-        EXPECT_EQ(r.out, std::string(c.args).ends_with("json") ? "[]\n" : header) << c.args;
+        if (std::string(c.args).ends_with("json")) {
+            EXPECT_EQ(r.out, "[]\n") << c.args;
+        } else {  // the header alone (the sent list has columns of its own)
+            EXPECT_EQ(r.out.find("\r\n"), r.out.size() - 2) << c.args << "\n" << r.out;
+            EXPECT_EQ(r.out.rfind("SELECIONADO,SEQUENCIAL_PEDIDO,", 0), 0u) << r.out;
+        }
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args << "\n" << r.err;
     }
 }

@@ -33,7 +33,7 @@ TEST_P(SchemaInstall, ADamagedScriptStopsTheInstallationNamingItsFile) {
     };
     const Case cases[] = {
         {"", "O arquivo de esquema 20_b.sql está vazio."},
-        {"-- cabeçalho\n\n   \n-- e nada mais\n", "O arquivo de esquema 20_b.sql está vazio."},
+        {"\n  \t\r\n", "O arquivo de esquema 20_b.sql está vazio."},
         {"CREATE TABLE NIMBO.TESTE_ESQUEMA_B (X INTEGER);\0\0\0"sv,
          "O arquivo de esquema 20_b.sql está corrompido"},
         {"CREATE TABLE NIMBO.TESTE_ESQUEMA_B (X \xFF\xFE INTEGER);",
