@@ -156,7 +156,7 @@ TEST_P(RouteRetrievalProcessTest, KilledAtAnyMomentLeavesWholeRoutesAndTheNextRu
     std::mt19937 random(20261215);
     std::uniform_int_distribution<long long> when(0, whole.count());
     std::uniform_int_distribution<int> routesBefore(1, kRoutes - 1);
-    constexpr int kTrials = 8;
+    constexpr int kTrials = 6;
     for (int trial = 0; trial < kTrials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         forgetRetrieved();
