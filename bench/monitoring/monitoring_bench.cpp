@@ -6,7 +6,7 @@
 //
 //   monitoring_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=5
 //
-// NIMBO_BENCH_PG=<conninfo> runs the orders on PostgreSQL too.
+// NIMBO_BENCH_PG=<conninfo> runs the orders and the routes on PostgreSQL too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -155,16 +155,30 @@ constexpr int kRoutes = 200;
 constexpr int kOrdersPerRoute = 10;
 const DateTime kLastRetrieval = DateTime::fromYmd(2024, 3, 11, 8, 0, 0);
 
+void prepareRoutes(OrderBenchData& d) {
+    prepareRavex(d.db());
+    data::executeSql(d.db(),
+                     "INSERT INTO NIMBO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA,"
+                     " ATIVO_INATIVO) VALUES (1, 'RAV 1A23', 'A')");
+}
+
 OrderBenchData& routeOrders() {
     static OrderBenchData* data = [] {
         auto* d = new OrderBenchData(kRoutes * kOrdersPerRoute, 1);
-        prepareRavex(d->db());
-        data::executeSql(d->db(),
-                         "INSERT INTO NIMBO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA,"
-                         " ATIVO_INATIVO) VALUES (1, 'RAV 1A23', 'A')");
+        prepareRoutes(*d);
         return d;
     }();
     return *data;
+}
+
+OrderBenchData* postgresRouteOrders() {
+    static OrderBenchData* data = []() -> OrderBenchData* {
+        if (benchPostgresServer().empty()) return nullptr;
+        auto* d = new OrderBenchData(benchPostgresServer(), kRoutes * kOrdersPerRoute, 1);
+        prepareRoutes(*d);
+        return d;
+    }();
+    return data;
 }
 
 // Back to routes not retrieved yet (outside the timing).
@@ -196,8 +210,7 @@ void forgetRetrieved(data::Database& db) {
     }
 }
 
-void BM_ProcessaRetornoSQLite(benchmark::State& state) {
-    OrderBenchData& data = routeOrders();
+void retrieveRoutes(benchmark::State& state, OrderBenchData& data) {
     NoLines lines;
     double seconds = 0, outside = 0;
     int failed = 0;
@@ -222,7 +235,21 @@ void BM_ProcessaRetornoSQLite(benchmark::State& state) {
     state.counters["s_por_retorno"] = seconds / state.iterations();
     state.counters["fora_http_pct"] = 100 * outside / seconds;
 }
+
+void BM_ProcessaRetornoSQLite(benchmark::State& state) {
+    retrieveRoutes(state, routeOrders());
+}
 BENCHMARK(BM_ProcessaRetornoSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProcessaRetornoPostgreSQL(benchmark::State& state) {
+    OrderBenchData* data = postgresRouteOrders();
+    if (!data) {
+        state.SkipWithError("NIMBO_BENCH_PG not set");
+        return;
+    }
+    retrieveRoutes(state, *data);
+}
+BENCHMARK(BM_ProcessaRetornoPostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor: a login, then per order the order and its four items posted bare.
 void BM_RoundTripsBare(benchmark::State& state) {

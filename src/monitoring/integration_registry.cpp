@@ -138,7 +138,8 @@ void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const Secret
         " MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)"
         " VALUES (:ID, :RECURSO, :TIMESTAMP_LOG, :IDENTIFICADOR, :CHAVE, :SITUACAO, :ENVIO,"
         " :RETORNO, :MENSAGEM, :RESOLVE)",
-        {{"ID", data::ProximoSequencial(db, "NIMBO_MAT.SQ_INTEGRACAO_LOG")},
+        {{"ID", linha.idLog != 0 ? linha.idLog
+                                 : data::ProximoSequencial(db, "NIMBO_MAT.SQ_INTEGRACAO_LOG")},
          {"RECURSO", idRecurso},
          {"TIMESTAMP_LOG",
           text::formatDateTime(regional.shortDateFormat + " " + regional.longTimeFormat, agora)},

@@ -66,6 +66,8 @@ struct LinhaLog {
     // The pending record of an operation that failed does not move the pointer: the pointer
     // dates the token and starts the next route retrieval, and a failure is neither.
     bool movePonteiro = true;
+    // The row's key when the caller drew it already (0: drawn here).
+    double idLog = 0;
 };
 
 // gravarLogIntegracao: one log row for the resource (none when the resource does not exist)

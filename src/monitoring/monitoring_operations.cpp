@@ -142,16 +142,26 @@ bool OperacaoEnviaPedido(MonitoringSession& s, int AIdAPI, const std::string& AI
     abreItensPedido(itens, s.vCodigoEmpresa, s.vSequencialPedido);
     const double total = itens.eof() ? 0 : itens.field("TOTAL_REGISTRO").asDouble();
     double enviados = 0;
+    // The last item's id and the order's export mark land in one commit: one flushed commit
+    // less per order, and a run stopped just before it leaves the order unmarked with that
+    // item still to send, as before.
+    bool marcado = false;
+    const auto marca = [&] {
+        marcaPedidoExportado(s.db(), s.vSequencialPedido);
+        marcado = true;
+    };
     for (; !itens.eof(); itens.next()) {
         s.vSequencialItemPedido = itens.field("SEQUENCIAL_ITEM_PEDIDO").asDouble();
+        const bool ultimo = enviados + 1 == total;
         if (!temId(itens, "ITEM_INTEGRACAO_RAVEX") &&
-            !enviarItensPedido(s, "enviarItensPedido", AIdAPI, itens))
+            !enviarItensPedido(s, "enviarItensPedido", AIdAPI, itens,
+                               ultimo ? std::function<void()>(marca) : std::function<void()>()))
             return false;
         ++enviados;
     }
     if (enviados != total) return false;
 
-    marcaPedidoExportado(s.db(), s.vSequencialPedido);
+    if (!marcado) marcaPedidoExportado(s.db(), s.vSequencialPedido);
     s.exibirLog("Pedido integrado com sucesso...", LineColour::Green);
     return true;
 }

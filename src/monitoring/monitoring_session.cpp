@@ -1,7 +1,10 @@
 #include "monitoring/monitoring_session.h"
 
+#include <algorithm>
+
 #include "core/regional_settings.h"
 #include "core/value.h"
+#include "data/shared_routines.h"
 
 namespace nimbo::monitoring {
 
@@ -60,8 +63,23 @@ void MonitoringSession::gravarLogIntegracao(const std::string& nomeRecurso, int 
     ultimoRecurso_ = nomeRecurso;
     monitoring::gravarLogIntegracao(db_,
                                     {nomeRecurso, tipo, identificador, retorno, envio, chave,
-                                     status, idApi, idRecurso, movePonteiro},
+                                     status, idApi, idRecurso, movePonteiro, proximoIdLog()},
                                     mascara_, agora());
+}
+
+// Every call leaves a log row, and each key drawn alone is a committed, flushed step of the
+// embedded database's counters: the keys are drawn a block at a time and served from
+// memory. The keys never leave the database, so those a session ends without using are
+// only a gap.
+double MonitoringSession::proximoIdLog() {
+    constexpr size_t kBloco = 32;
+    if (idsLog_.empty()) {
+        idsLog_ = data::ProximosSequenciais(db_, "NIMBO_MAT.SQ_INTEGRACAO_LOG", kBloco);
+        std::reverse(idsLog_.begin(), idsLog_.end());
+    }
+    const double id = idsLog_.back();
+    idsLog_.pop_back();
+    return id;
 }
 
 void MonitoringSession::pendente(int status, std::string envio, std::string identificador,

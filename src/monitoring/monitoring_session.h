@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/datetime.h"
@@ -67,6 +68,11 @@ class MonitoringSession {
 
     // Sends through the session's client with the authentication Autenticacao set.
     net::HttpResponse envia(net::HttpRequest request);
+    // While the session waits for something else than an answer (another workstation's
+    // lock): the window keeps painting, as it does while a request waits.
+    void aguardando() {
+        if (options_.http.onWait) options_.http.onWait();
+    }
     // Time spent waiting for answers since the session began.
     std::chrono::nanoseconds tempoEmChamadas() const { return tempoEmChamadas_; }
 
@@ -95,6 +101,8 @@ class MonitoringSession {
     std::string vIdRota;
 
   private:
+    double proximoIdLog();
+
     data::Database& db_;
     ProgressLines& lines_;
     MonitoringOptions options_;
@@ -104,6 +112,7 @@ class MonitoringSession {
     std::string ultimoRecurso_;
     int linhasVermelhas_ = 0;
     std::chrono::nanoseconds tempoEmChamadas_{0};
+    std::vector<double> idsLog_;  // keys drawn for the log rows still to come, last first
 };
 
 // A number as the data access layer writes it for the log's key and the lines: the shortest

@@ -39,7 +39,7 @@ bool enviarPedido(MonitoringSession& s, const std::string& ARecurso, double AIdA
 }
 
 bool enviarItensPedido(MonitoringSession& s, const std::string& ARecurso, double AIdAPI,
-                       const data::Query& item) {
+                       const data::Query& item, const std::function<void()>& juntoAoId) {
     const FalhaChamada falha{"Envio de Itens do Pedido Pendente",
                              "Atenção! Falha no Envio de Itens do Pedido - "};
     const std::string sequencial = textoNumero(s.vSequencialItemPedido);
@@ -68,6 +68,7 @@ bool enviarItensPedido(MonitoringSession& s, const std::string& ARecurso, double
                                         "UPDATE NIMBO_VEN.ITEM_PEDIDO SET ID_INTEGRACAO_RAVEX = :ID"
                                         " WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",
                                         {{"ID", id}, {"ITEM", s.vSequencialItemPedido}});
+                       if (juntoAoId) juntoAoId();
                    });
     return true;
 }

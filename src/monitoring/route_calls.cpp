@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "data/installation_settings.h"
 #include "data/query.h"
+#include "data/session_lock.h"
 #include "monitoring/json_field.h"
 #include "monitoring/monitoring_queries.h"
 #include "monitoring/operation_handler.h"
@@ -314,8 +316,54 @@ bool obterRotas(MonitoringSession& s, const std::string& ARecurso, double AIdAPI
     return true;
 }
 
+namespace {
+
+constexpr std::chrono::seconds kEsperaPadrao{30};
+
+// [monitoramento] espera_bloqueio: how long a retrieval waits for another retrieval of the
+// same company to end.
+std::chrono::seconds esperaBloqueio() {
+    const std::string texto =
+        data::InstallationSettings::current().ini.value("monitoramento", "espera_bloqueio");
+    if (texto.empty()) return kEsperaPadrao;
+    long long segundos = -1;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), segundos);
+    if (erro != std::errc() || fim != texto.data() + texto.size() || segundos < 0 ||
+        segundos > 86400)
+        throw Error("Configuração inválida: [monitoramento] espera_bloqueio = " + texto +
+                    " (informe um número de segundos).");
+    return std::chrono::seconds(segundos);
+}
+
+}  // namespace
+
 bool OperacaoRoteirizadorRetorno(MonitoringSession& s, int AIdAPI, const std::string& AIntegracao) {
     if (!preparaOperacao(s, AIdAPI, AIntegracao)) return false;
+    // One retrieval of a company's routes at a time, on every workstation and in the batch
+    // command. Two at once would each read the window before the other stored anything,
+    // each create a manifest for the same route, and the second would stay empty (its
+    // orders refused as attached to the first). The lock is taken before the window is
+    // read, so the run that waited asks from where the other one left the window, and a
+    // route the other one stored goes on filling that manifest.
+    const std::string empresa = textoNumero(s.vCodigoEmpresa);
+    bool avisou = false;
+    const auto trava =
+        data::waitForLock(s.db(), "retorno-ravex-empresa-" + empresa, esperaBloqueio(), [&] {
+            s.aguardando();
+            if (avisou) return;
+            avisou = true;
+            s.exibirLog("Aguardando outra atualização de rotas da empresa " + empresa + "...",
+                        LineColour::Highlight);
+        });
+    if (!trava) {
+        s.pendente(999, "", kFalhaRotas.identificador);
+        s.exibirLog("Atenção! Outra atualização de rotas da empresa " + empresa +
+                        " está em andamento (em outra estação ou no processamento automático)."
+                        " Aguarde o término dela e tente novamente.",
+                    LineColour::Red);
+        s.vErro = true;
+        return false;
+    }
     return obterRotas(s, "obterRotas", AIdAPI);
 }
 
