@@ -56,6 +56,32 @@ void Arguments::finish() {
     if (!args_.empty()) throw UsageError("argumento inesperado: " + args_.front());
 }
 
+CommandLine parseCommandLine(const std::vector<std::string>& all) {
+    CommandLine line;
+    Arguments common(all);
+    line.db = common.option("--db");
+    line.pg = common.option("--pg");
+    line.config = common.option("--config");
+    line.yes = common.flag("--yes");
+    line.help = common.flag("--help") || common.flag("-h");
+    // The first word that is not an option is the command; the rest is its own.
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string& w = all[i];
+        if (w == "--db" || w == "--pg" || w == "--config") {
+            ++i;
+            continue;
+        }
+        if (w.rfind("--db=", 0) == 0 || w.rfind("--pg=", 0) == 0 || w.rfind("--config=", 0) == 0 ||
+            w == "--yes" || w == "--help" || w == "-h")
+            continue;
+        if (line.name.empty() && !(w.size() > 1 && w[0] == '-'))
+            line.name = w;
+        else
+            line.own.push_back(w);
+    }
+    return line;
+}
+
 DateTime parseDateOption(const std::string& option, const std::string& text) {
     // Exactly two digits, two digits and four digits: "15/11/26" is not the year 26, and a
     // short form is refused rather than guessed at.
@@ -101,6 +127,17 @@ std::vector<long long> parseIntegerListOption(const std::string& option, const s
     for (const std::string& item : splitListOption(option, text))
         numbers.push_back(parseIntegerOption(option, item));
     return numbers;
+}
+
+std::vector<std::pair<long long, long long>> parseGroupsOption(const std::string& text) {
+    std::vector<std::pair<long long, long long>> groups;
+    for (const std::string& item : splitListOption("--groups", text)) {
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos) throw UsageError("--groups espera FAMILIA:GRUPO: " + item);
+        groups.emplace_back(parseIntegerOption("--groups", item.substr(0, colon)),
+                            parseIntegerOption("--groups", item.substr(colon + 1)));
+    }
+    return groups;
 }
 
 }  // namespace nimbo::cli

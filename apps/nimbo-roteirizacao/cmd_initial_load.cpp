@@ -22,18 +22,6 @@ namespace {
 
 using Situacao = routing::ResultadoCarga::Situacao;
 
-// "FAMILIA:GRUPO,..." as code pairs, in the order given.
-std::vector<std::pair<long long, long long>> parseGroups(const std::string& text) {
-    std::vector<std::pair<long long, long long>> groups;
-    for (const std::string& item : splitListOption("--groups", text)) {
-        const size_t colon = item.find(':');
-        if (colon == std::string::npos) throw UsageError("--groups espera FAMILIA:GRUPO: " + item);
-        groups.emplace_back(parseIntegerOption("--groups", item.substr(0, colon)),
-                            parseIntegerOption("--groups", item.substr(colon + 1)));
-    }
-    return groups;
-}
-
 // Ticks the rows whose key is asked for; says on standard error which keys the list lacks.
 template <typename Key, typename KeyOf, typename Describe>
 void tickNamed(data::RowSet& list, const std::vector<Key>& asked, KeyOf keyOf, Describe describe) {
@@ -84,7 +72,7 @@ int runInitialLoad(Context& ctx) {
         throw UsageError("--vehicles N,... é só da carga de veículos, e ela o exige");
     if ((from || to) && (what != "customers" || from.has_value() != to.has_value()))
         throw UsageError("--from e --to vão juntos, e só na carga de clientes");
-    const auto groupPairs = groups ? parseGroups(*groups) : decltype(parseGroups("")){};
+    const auto groupPairs = groups ? parseGroupsOption(*groups) : decltype(parseGroupsOption("")){};
     const auto vehicleCodes =
         vehicles ? parseIntegerListOption("--vehicles", *vehicles) : std::vector<long long>{};
     DateTime de, ate;

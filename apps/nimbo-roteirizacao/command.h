@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console_dialogs.h"
@@ -39,6 +40,18 @@ class Arguments {
   private:
     std::vector<std::string> args_;
 };
+
+// The command line split: the common options (before or after the subcommand), the
+// subcommand's name (the first word that is not an option) and its own arguments.
+struct CommandLine {
+    std::optional<std::string> db, pg, config;
+    bool yes = false;
+    bool help = false;
+    std::string name;
+    std::vector<std::string> own;
+};
+// Throws UsageError when a common option is given twice or lacks its value.
+CommandLine parseCommandLine(const std::vector<std::string>& all);
 
 struct Context {
     Arguments args;
@@ -88,6 +101,8 @@ long long parseIntegerOption(const std::string& option, const std::string& text)
 std::vector<std::string> splitListOption(const std::string& option, const std::string& text);
 // "N,N,..." as whole numbers, in the order given.
 std::vector<long long> parseIntegerListOption(const std::string& option, const std::string& text);
+// "FAMILIA:GRUPO,..." as code pairs, in the order given.
+std::vector<std::pair<long long, long long>> parseGroupsOption(const std::string& text);
 // Throws Error "A empresa N não existe." when no company has that code (checked after the
 // command's arguments, so a usage error is reported first).
 void companyMustExist(Context& ctx, long long company);

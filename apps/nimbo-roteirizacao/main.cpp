@@ -41,31 +41,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> all(argv + 1, argv + argc);
     ConsoleDialogs dialogs(std::cerr);
     try {
-        Arguments common(all);
-        auto db = common.option("--db");
-        auto pg = common.option("--pg");
-        auto config = common.option("--config");
-        bool yes = common.flag("--yes");
-        bool help = common.flag("--help") || common.flag("-h");
-        std::string name;
-        std::vector<std::string> own;
-        {
-            // The first word that is not an option is the command; the rest is its own.
-            for (size_t i = 0; i < all.size(); ++i) {
-                const std::string& w = all[i];
-                if (w == "--db" || w == "--pg" || w == "--config") {
-                    ++i;
-                    continue;
-                }
-                if (w.rfind("--db=", 0) == 0 || w.rfind("--pg=", 0) == 0 ||
-                    w.rfind("--config=", 0) == 0 || w == "--yes" || w == "--help" || w == "-h")
-                    continue;
-                if (name.empty() && !(w.size() > 1 && w[0] == '-'))
-                    name = w;
-                else
-                    own.push_back(w);
-            }
-        }
+        const CommandLine line = parseCommandLine(all);
+        const auto& [db, pg, config, yes, help, name, own] = line;
         if (help || name.empty()) {
             printUsage(help ? std::cout : std::cerr);
             return help ? kDone : kUsage;

@@ -9,17 +9,24 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text/utf8.h"
+#include "net/json.h"
 
 namespace nimbo::monitoring {
 namespace {
 
 // A JSON value as the lookup needs it: numbers keep the text they were written with, which
 // the library's JSON type does not.
+struct Member;
 struct Node {
     enum class Kind { Null, Scalar, Object, Array } kind = Kind::Null;
-    std::string text;                                   // Scalar
-    std::vector<std::pair<std::string, Node>> members;  // Object, in order
-    std::vector<Node> elements;                         // Array
+    std::string text;             // Scalar
+    std::vector<Member> members;  // Object, in order
+    std::vector<Node> elements;   // Array
+};
+// A named member (not a std::pair, which would need Node complete inside Node).
+struct Member {
+    std::string name;
+    Node value;
 };
 
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
@@ -57,7 +64,7 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
         if (stack_.empty()) {
             root = std::move(n);
         } else if (stack_.back()->kind == Node::Kind::Object) {
-            stack_.back()->members.emplace_back(keys_.back(), std::move(n));
+            stack_.back()->members.push_back({keys_.back(), std::move(n)});
         } else {
             stack_.back()->elements.push_back(std::move(n));
         }
@@ -133,6 +140,9 @@ std::string asciiFolded(std::string_view text) {
 
 std::string getCamposJsonString(std::string_view json, std::string_view value) {
     const std::string ascii = asciiFolded(json);
+    // The tree is built, walked and freed recursively: an answer nested too deep is no
+    // answer to look into.
+    if (net::nestedTooDeep(ascii)) return {};
     TreeBuilder builder;
     if (!nlohmann::json::sax_parse(ascii, &builder)) return {};
     if (builder.root.kind != Node::Kind::Object) return {};

@@ -5,9 +5,9 @@
 // an array in its first element (which must be an object), and any other member matches when
 // its trimmed name equals the wanted one without regard to case; its text is the result:
 // strings as they are, "true" or "false", numbers as written, null as nothing. The search
-// stops at the first non-empty text. An answer that is not JSON, a root that is not an
-// object, an empty array or an array whose first element is not an object met on the way all
-// give the empty string.
+// stops at the first non-empty text. An answer that is not JSON (or is nested deeper than
+// net::kMaxJsonDepth), a root that is not an object, an empty array or an array whose first
+// element is not an object met on the way all give the empty string.
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,5 @@
 #include "monitoring/route_calls.h"
 
-#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "monitoring/json_field.h"
 #include "monitoring/monitoring_queries.h"
 #include "monitoring/operation_handler.h"
+#include "monitoring/route_answer.h"
 #include "monitoring/service_call.h"
 #include "net/json.h"
 #include "net/query_string.h"
@@ -50,81 +50,6 @@ Value fretePadrao(data::Database& db, double empresa) {
     q.bind("EMPRESA", empresa);
     q.open();
     return q.eof() ? Value() : q.field("FRETE_PADRAO");
-}
-
-// A number of an answer as written: digits with a point or a comma before the decimals
-// ("12500", "12500.5", "12500,5"). Reading it with the workstation's separators would take
-// the point of a JSON number for a thousands separator.
-std::optional<double> numeroEscrito(std::string texto) {
-    const size_t inicio = texto.find_first_not_of(' ');
-    if (inicio == std::string::npos) return std::nullopt;
-    texto = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
-    for (char& c : texto)
-        if (c == ',') c = '.';
-    double valor = 0;
-    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    if (erro != std::errc() || fim != texto.data() + texto.size()) return std::nullopt;
-    return valor;
-}
-
-std::optional<double> numeroJson(const Json* valor) {
-    if (!valor) return std::nullopt;
-    if (valor->is_number()) return valor->get<double>();
-    if (valor->is_string()) return numeroEscrito(valor->get<std::string>());
-    return std::nullopt;
-}
-
-const Json* membro(const Json& objeto, const char* nome) {
-    if (!objeto.is_object()) return nullptr;
-    auto it = objeto.find(nome);
-    return it == objeto.end() ? nullptr : &*it;
-}
-
-// The root "data" array of a successful answer; an answer without one is an error of the
-// call.
-Json dadosDaResposta(const Resposta& r) {
-    const Json raiz = net::parseJson(r.texto);
-    const Json* dados = membro(raiz, "data");
-    if (!dados || !dados->is_array()) throw ErroChamada(r.status, r.texto);
-    return *dados;
-}
-
-struct RotaPlanejada {
-    std::string id;
-    std::string placa;  // as Ravex wrote it
-    double kmFinal = 0;
-};
-
-RotaPlanejada leRota(const Json& rota) {
-    const std::string texto = net::jsonText(rota);
-    RotaPlanejada r;
-    r.id = getCamposJsonString(texto, "id");
-    if (const Json* veiculo = membro(rota, "veiculo"); veiculo && veiculo->is_object())
-        r.placa = getCamposJsonString(net::jsonText(*veiculo), "Placa");
-    r.kmFinal =
-        numeroEscrito(getCamposJsonString(texto, "distanciaAjustadaemMetros")).value_or(0) / 1000;
-    return r;
-}
-
-struct ItemRota {
-    double pedido = 0;
-    double ordemCarregamento = 0;
-};
-
-// A null loading position takes the one of the item before it (0 for the first).
-std::vector<ItemRota> leItens(const Json& dados) {
-    std::vector<ItemRota> itens;
-    double anterior = 0;
-    for (const Json& item : dados) {
-        ItemRota i;
-        if (const Json* pedido = membro(item, "pedido")) {
-            i.pedido = numeroJson(membro(*pedido, "numero")).value_or(0);
-            if (auto ordem = numeroJson(membro(*pedido, "ordemCarregamento"))) anterior = *ordem;
-        }
-        i.ordemCarregamento = anterior;
-        itens.push_back(i);
-    }
-    return itens;
 }
 
 const char* textoRecusa(Motivo motivo) {
@@ -170,7 +95,7 @@ ItensDaRota buscaItensRota(MonitoringSession& s, const std::string& ARecurso, do
     i.chamada.endereco = comMarcadores(i.chamada.endereco, {{":id_rota", s.vIdRota}});
     i.resposta = exigeSucesso(s, i.chamada, kFalhaItens);
     try {
-        i.itens = leItens(dadosDaResposta(i.resposta));
+        i.itens = leItens(dadosDaResposta(i.resposta.status, i.resposta.texto));
     } catch (const ErroChamada& e) {
         falhaDaChamada(s, i.chamada, kFalhaItens, e.status(), e.resposta());
         throw Abort();
@@ -272,7 +197,7 @@ bool obterRotas(MonitoringSession& s, const std::string& ARecurso, double AIdAPI
     const Resposta r = exigeSucesso(s, c, kFalhaRotas);
     try {
         std::vector<RotaPlanejada> rotas;
-        for (const Json& rota : dadosDaResposta(r)) rotas.push_back(leRota(rota));
+        for (const Json& rota : dadosDaResposta(r.status, r.texto)) rotas.push_back(leRota(rota));
         if (rotas.empty()) {
             s.exibirLog("Nenhuma Roteirização Disponível...", LineColour::Highlight);
         } else {

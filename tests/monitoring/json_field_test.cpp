@@ -41,5 +41,16 @@ TEST(GetCamposJsonString, FindsMembersDepthFirstAsWritten) {
         EXPECT_EQ(getCamposJsonString(c.json, c.name), c.expected) << c.json << " / " << c.name;
 }
 
+TEST(GetCamposJsonString, AnAnswerNestedTooDeepGivesNothingInsteadOfExhaustingTheStack) {
+    // Objects inside objects: the lookup walks (and frees) them one call per level.
+    std::string deep;
+    for (int i = 0; i < 300000; ++i) deep += "{\"a\":";
+    deep += "{\"id\":7}";
+    deep += std::string(300000, '}');
+    EXPECT_EQ(getCamposJsonString(deep, "id"), "");
+    // A few levels are read as ever.
+    EXPECT_EQ(getCamposJsonString(R"({"a":{"a":{"a":[{"id":7}]}}})", "id"), "7");
+}
+
 }  // namespace
 }  // namespace nimbo::monitoring

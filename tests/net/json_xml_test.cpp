@@ -23,6 +23,33 @@ TEST(Json, KeepsMemberOrderAndRefusesWhatIsNotJson) {
         EXPECT_THROW(parseJson(bad), Error) << bad;
 }
 
+TEST(Json, AnAnswerNestedTooDeepIsRefusedBeforeItIsRead) {
+    const auto nested = [](size_t levels) {
+        return "{\"a\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
+    // Written back as text (as error messages and logs do), this one would overflow the stack.
+    const std::string deep = nested(300000);
+    EXPECT_TRUE(nestedTooDeep(deep));
+    try {
+        parseJson(deep);
+        ADD_FAILURE() << "parseJson read an answer nested 300000 levels deep";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("níveis aninhados"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(parseJsonOrDiscarded(deep).is_discarded());
+
+    const std::string atTheLimit = nested(kMaxJsonDepth);
+    EXPECT_FALSE(nestedTooDeep(atTheLimit));
+    EXPECT_EQ(jsonText(parseJson(atTheLimit)), atTheLimit);
+    EXPECT_TRUE(nestedTooDeep(nested(kMaxJsonDepth + 1)));
+    // Brackets inside strings, escaped quotes included, are text.
+    const std::string inText = "{\"a\":\"\\\"" + std::string(1000, '[') + "\"}";
+    EXPECT_FALSE(nestedTooDeep(inText));
+    EXPECT_EQ(parseJson(inText)["a"].get<std::string>(), "\"" + std::string(1000, '['));
+    EXPECT_FALSE(parseJsonOrDiscarded(R"([{"a":1}])").is_discarded());
+    EXPECT_TRUE(parseJsonOrDiscarded("{\"a\":").is_discarded());
+}
+
 TEST(Xml, FindsElementsWhateverTheirPrefixAndReadsFaults) {
     const std::string envelope =
         soapEnvelope("<getRotas xmlns=\"urn:x\"><a>1 &amp; 2</a></getRotas>");

@@ -52,6 +52,28 @@ std::string listaDeRotas(std::string_view resultado) {
     return std::string(resultado);
 }
 
+std::string rotasDaResposta(const net::HttpResponse& resposta) {
+    const auto texto = net::bodyText(resposta);
+    if (!texto) {
+        net::requireSuccess(resposta);
+        throw Error("a resposta do serviço não é um texto UTF-8.");
+    }
+    // SOAP 1.1 answers a fault with status 500: its text says more than the status.
+    std::optional<pugi::xml_document> documento;
+    try {
+        documento.emplace(net::parseXml(*texto));
+    } catch (const Error&) {
+        net::requireSuccess(resposta);
+        throw;
+    }
+    if (const std::string falha = net::soapFault(documento->root()); !falha.empty())
+        throw Error("o serviço respondeu com a falha SOAP \"" + falha + "\".");
+    net::requireSuccess(resposta);
+    const pugi::xml_node resultado = net::findElement(documento->root(), "getRotasPerResult");
+    if (!resultado) throw Error("a resposta do serviço não traz o resultado de getRotasPer.");
+    return listaDeRotas(resultado.text().get());
+}
+
 ServicoRotasVisilog::ServicoRotasVisilog(ConfiguracaoVisilog config,
                                          std::function<void()> aguardando)
     : config_(std::move(config)), aguardando_(std::move(aguardando)) {}
@@ -75,26 +97,7 @@ std::string ServicoRotasVisilog::getRotasPer(const CredenciaisVisilog& credencia
             return true;
         };
     try {
-        const net::HttpResponse resposta = net::HttpClient(opcoes).send(pedido);
-        const auto texto = net::bodyText(resposta);
-        if (!texto) {
-            net::requireSuccess(resposta);
-            throw Error("a resposta do serviço não é um texto UTF-8.");
-        }
-        // SOAP 1.1 answers a fault with status 500: its text says more than the status.
-        std::optional<pugi::xml_document> documento;
-        try {
-            documento.emplace(net::parseXml(*texto));
-        } catch (const Error&) {
-            net::requireSuccess(resposta);
-            throw;
-        }
-        if (const std::string falha = net::soapFault(documento->root()); !falha.empty())
-            throw Error("o serviço respondeu com a falha SOAP \"" + falha + "\".");
-        net::requireSuccess(resposta);
-        const pugi::xml_node resultado = net::findElement(documento->root(), "getRotasPerResult");
-        if (!resultado) throw Error("a resposta do serviço não traz o resultado de getRotasPer.");
-        return listaDeRotas(resultado.text().get());
+        return rotasDaResposta(net::HttpClient(opcoes).send(pedido));
     } catch (const std::exception& e) {
         throw Error(kFalhaConsulta + semSenha(e.what(), credenciais.senha));
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/datetime.h"
+#include "net/http_client.h"
 #include "routing/visilog/visilog_settings.h"
 
 namespace nimbo::visilog {
@@ -32,6 +33,10 @@ std::string envelopeGetRotasPer(const ConfiguracaoVisilog& config, const std::st
 // The route list in a getRotasPer result: a result beginning with "T" loses its first two
 // characters; any other is the list as it stands.
 std::string listaDeRotas(std::string_view resultado);
+
+// The route list a getRotasPer answer carries. Throws Error with the reason when the answer
+// is not UTF-8 text, not XML, a SOAP fault, an error status or no getRotasPer result.
+std::string rotasDaResposta(const net::HttpResponse& resposta);
 
 // "[]": no routes in the period.
 inline constexpr const char* kSemRotas = "[]";
