@@ -135,6 +135,9 @@ int runUndo(Context& ctx) {
         case Situacao::RavexNaoPermitido:
             ctx.dialogs.information(returns::kDesfazerRavex);
             return kStopped;
+        case Situacao::Falhou:
+            ctx.dialogs.error(returns::kDesfazerFalhou + r.motivo);
+            return kFailed;
     }
     return kFailed;
 }

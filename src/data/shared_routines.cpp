@@ -1,5 +1,7 @@
 #include "data/shared_routines.h"
 
+#include <string_view>
+
 #include "core/errors.h"
 #include "core/text/ascii_text.h"
 #include "data/U_Datamodule_Library.h"
@@ -60,15 +62,22 @@ std::string NomeEmpresa(double empresa) {
 namespace {
 
 // A name that is not a plain identifier never reaches the database: it is reported as a
-// missing sequence, like any other failure of the draw.
+// missing sequence, like a sequence the database does not know. Any other failure of the
+// draw (a lost connection, a full disk) is the database's error and reaches the caller as
+// it is, so the person is told what really went wrong.
 template <typename Draw>
 auto sorteiaSequencia(const std::string& sequence, Draw draw) {
     const std::string name = text::trimText(sequence);
+    const std::string missing = "Sequence " + name + " não existe!";
+    if (!isPlainIdentifier(name)) throw Error(missing);
     try {
-        if (!isPlainIdentifier(name)) throw Error("invalid sequence name");
         return draw(name);
+    } catch (const DatabaseError& e) {
+        if (std::string_view(e.what()).find("does not exist") != std::string_view::npos)
+            throw Error(missing);
+        throw;
     } catch (const std::exception&) {
-        throw Error("Sequence " + name + " não existe!");
+        throw Error(missing);
     }
 }
 

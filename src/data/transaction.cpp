@@ -31,10 +31,27 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     finished_ = true;
-    if (outermost_)
-        backend_.commit();
-    else
-        backend_.runScript(std::string("RELEASE SAVEPOINT ") + kSavepoint);
+    try {
+        if (outermost_)
+            backend_.commit();
+        else
+            backend_.runScript(std::string("RELEASE SAVEPOINT ") + kSavepoint);
+    } catch (...) {
+        // A refused COMMIT may leave the transaction open (SQLite does for a deferred
+        // constraint or a busy database): undo it, so the session is not left holding work
+        // and locks the caller was told failed. The commit's error is the one to report.
+        try {
+            if (backend_.inTransaction()) {
+                if (outermost_)
+                    backend_.rollback();
+                else
+                    backend_.runScript(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint +
+                                       "; RELEASE SAVEPOINT " + kSavepoint);
+            }
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Transaction::rollback() {

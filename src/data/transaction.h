@@ -27,7 +27,8 @@ class Transaction {
 
     // Makes the work permanent (outermost guard) or part of the enclosing transaction
     // (savepoint). Throws DatabaseError when the transaction is gone (the database rolled it
-    // back by itself) or the commit fails; the guard is finished either way.
+    // back by itself) or the commit fails; the guard is finished either way, and a failed
+    // commit leaves no work of the guard pending (it is rolled back when still open).
     void commit();
     // Undoes the work now. Throws DatabaseError only when undoing fails while the
     // transaction is still there.

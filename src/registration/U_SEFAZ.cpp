@@ -68,6 +68,10 @@ int TF_SEFAZ::ConsultaCNPJ(const std::string& CNPJ, const std::string& UF, doubl
         XMLCadastro.MotivoRetorno = lido.MotivoRetorno;
         progresso("Analisando retorno");
         progresso("Retorno: " + XMLCadastro.SituacaoRetorno + " - " + XMLCadastro.MotivoRetorno);
+    } catch (const DatabaseError&) {
+        // The database failing is no answer about the customer: the caller reports it,
+        // rather than letting the customer through as exempt.
+        throw;
     } catch (const std::exception& e) {
         // The settings or the cache could not be read.
         XMLCadastro.SituacaoRetorno.clear();
@@ -114,7 +118,12 @@ void TF_SEFAZ::consultaGateway(const std::string& cnpj, const std::string& uf, T
                     "A resposta do gateway NF-e não está em UTF-8 nem na codificação que "
                     "declara");
             r.XML = *resposta;
-            guardaEmCache(db_, cnpj, uf, *resposta);
+            // The cache only spares the next query: a reply it cannot keep is still the
+            // reply.
+            try {
+                guardaEmCache(db_, cnpj, uf, *resposta);
+            } catch (const std::exception&) {
+            }
         }
         r.XML = *resposta;
         if (FindString("EXCEPTION", *resposta) || FindString("EspdManNFeException", *resposta)) {
@@ -124,6 +133,8 @@ void TF_SEFAZ::consultaGateway(const std::string& cnpj, const std::string& uf, T
         leRetornoCadastro(*resposta, r, [this](const std::string& cMun, const std::string& uf) {
             return cidadeDoMunicipio(cMun, uf);
         });
+    } catch (const DatabaseError&) {
+        throw;
     } catch (const std::exception& e) {
         limpaSituacao(r, e.what());
     }

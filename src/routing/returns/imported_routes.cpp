@@ -73,22 +73,27 @@ ResultadoDesfazer desfazRotaImportada(data::Database& db, double retorno, bool r
     using Situacao = ResultadoDesfazer::Situacao;
     if (rotasDoRavex) return {Situacao::RavexNaoPermitido, {}};
     // A failed call takes back only its own work (inside a transaction of the host's, a
-    // savepoint), so the transaction stays usable for the question that follows.
+    // savepoint), so the transaction stays usable for the question that follows. The outcome
+    // is read before the commit, so that what the person is told is what was committed.
     try {
         data::Transaction transacao(db);
         data::Query q(db, "SELECT desfazer_roteirizados(:P_ID_RETORNO_ROTEIRIZADOR) AS OK");
         q.bind("P_ID_RETORNO_ROTEIRIZADOR", retorno);
         q.open();
+        data::Query r(db,
+                      "SELECT INCONSISTENCIAS FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR"
+                      " WHERE ID_RETORNO_ROTEIRIZADOR = :ID");
+        r.bind("ID", retorno);
+        r.open();
+        ResultadoDesfazer resultado{Situacao::Desfeita, {}};
+        if (!r.isEmpty()) resultado = {Situacao::Recusada, r.field(0).asString()};
         transacao.commit();
-    } catch (const std::exception&) {
+        return resultado;
+    } catch (const std::exception& e) {
+        // Refusals come back as a reason in the record, never as an error: this is the
+        // database failing, and the person must see why rather than an empty reason.
+        return {Situacao::Falhou, e.what()};
     }
-    data::Query q(db,
-                  "SELECT INCONSISTENCIAS FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR"
-                  " WHERE ID_RETORNO_ROTEIRIZADOR = :ID");
-    q.bind("ID", retorno);
-    q.open();
-    if (q.isEmpty()) return {Situacao::Desfeita, {}};
-    return {Situacao::Recusada, q.field(0).asString()};
 }
 
 Bytes arquivoDoRetorno(data::Database& db, double retorno) {

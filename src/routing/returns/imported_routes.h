@@ -33,18 +33,22 @@ inline constexpr const char* kDesfazerRavex = "Processo desfazer rota Ravex não
 inline constexpr const char* kDesfazerRecusado =
     "A rota não pode ser desfeita, verifique o motivo no campo inconsistências.";
 inline constexpr const char* kDesfazerConcluido = "Processo desfazer rota concluído.";
+inline constexpr const char* kDesfazerFalhou =
+    "Não foi possível desfazer a rota. Ocorreu o seguinte erro: ";
 
 struct ResultadoDesfazer {
-    enum class Situacao { Desfeita, Recusada, RavexNaoPermitido };
+    enum class Situacao { Desfeita, Recusada, RavexNaoPermitido, Falhou };
     Situacao situacao = Situacao::Desfeita;
-    // Recusada: the reason the database wrote into INCONSISTENCIAS.
+    // Recusada: the reason the database wrote into INCONSISTENCIAS. Falhou: the database's
+    // error (the undo was taken back whole).
     std::string motivo;
 };
 
 // "Excluir Rota" without its questions. The routes of a company that plans with Ravex
 // (`rotasDoRavex`) are refused here; any other return goes to
-// nimbo_ven.pkg_romaneio.desfazer_roteirizados, whose own failure is ignored: the record
-// still being there afterwards is what says the undo was refused.
+// nimbo_ven.pkg_romaneio.desfazer_roteirizados. The procedure refuses by writing its reason
+// into the record and returning; an error from it (or from reading the record afterwards)
+// is a failure of the database, given back as Falhou with the first error.
 ResultadoDesfazer desfazRotaImportada(data::Database& db, double retorno, bool rotasDoRavex);
 
 // The bytes stored with the return; empty when it holds none.

@@ -16,6 +16,10 @@ std::optional<std::string> semAbortarTransacao(data::Database& db, Passo passo) 
     try {
         passo();
     } catch (const DatabaseError& e) {
+        // Only a refusal of this step is the import's to list. When the database ended the
+        // whole transaction (SQLite on a full disk or an I/O error) or the session is gone,
+        // going on would write outside any transaction: the import fails with that error.
+        if (!db.inTransaction()) throw;
         savepoint.rollback();
         return std::string(e.what());
     }

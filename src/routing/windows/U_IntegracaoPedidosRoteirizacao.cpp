@@ -622,6 +622,10 @@ void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
         dialogs_.information(returns::kDesfazerRavex);
         return;
     }
+    if (r.situacao == Situacao::Falhou) {
+        dialogs_.error(returns::kDesfazerFalhou + r.motivo);
+        return;
+    }
     abreRetornos();
     for (size_t linha = 0; linha < qryRetorno_.rowCount(); ++linha) {
         if (qryRetorno_.value(linha, "ID_RETORNO_ROTEIRIZADOR").asDouble() != id) continue;
