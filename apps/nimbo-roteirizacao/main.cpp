@@ -45,6 +45,12 @@ int main(int argc, char** argv) {
         auto db = common.option("--db");
         auto pg = common.option("--pg");
         auto config = common.option("--config");
+        // An empty value would read as the default database, the current folder or the
+        // server libpq picks: a mistyped variable in a script must not go anywhere.
+        for (const auto& [name, value] :
+             {std::pair{"--db", &db}, {"--pg", &pg}, {"--config", &config}})
+            if (*value && (*value)->empty())
+                throw UsageError(std::string("a opção ") + name + " precisa de um valor");
         bool yes = common.flag("--yes");
         bool help = common.flag("--help") || common.flag("-h");
         std::string name;

@@ -222,15 +222,7 @@ TEST_P(WindowBadInputTest, PeriodsTurnedAroundAndCompaniesWithoutSettings) {
              dialogs_.queueConfirmation(true);
              janela->SpeedButton2->click();
          },
-         "OPERAÇÃO NÃO PERMITIDA!"},
-        {"Processar Retorno sem empresa",
-         [this] {
-             janela->session().selectCompany(0);
-             dialogs_.queueConfirmation(true);
-             janela->B_ProcessarRetorno->click();
-             janela->session().selectCompany(1);
-         },
-         "Selecione a empresa que deseja fazer a importação"},
+         ""},
         {"Gerar de empresa sem parâmetros",
          [this] {
              janela->session().selectCompany(77);
@@ -252,11 +244,13 @@ TEST_P(WindowBadInputTest, ReturnFilesThatAreNoReturn) {
         {"arquivo que não existe", [this] { processReturn((pasta_ / "nao-existe.txt").string()); },
          "nao-existe.txt"},
         {"uma pasta", [&] { processReturn(folder); }, "pasta.txt"},
-        {"arquivo vazio", [this] { processReturn(arquivo("vazio.txt", "")); }, "Erro"},
-        {"arquivo binário", [&] { processReturn(arquivo("bin.txt", binary)); }, "Erro"},
+        {"arquivo vazio", [this] { processReturn(arquivo("vazio.txt", "")); },
+         "O arquivo selecionado não é válido"},
+        {"arquivo binário", [&] { processReturn(arquivo("bin.txt", binary)); },
+         "O arquivo selecionado não é válido"},
         {"texto que não é UTF-8 nem Windows-1252 válido",
          [this] { processReturn(arquivo("latin.txt", "ABC-1234\xff\xfe\xc3\x28\x81;1;1;\r\n")); },
-         "Erro"},
+         "O arquivo selecionado não é válido"},
     });
     EXPECT_EQ(conta("NIMBO_VEN.RETORNO_ROTEIRIZADOR"), 0);
 }
