@@ -62,6 +62,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& all) {
     line.db = common.option("--db");
     line.pg = common.option("--pg");
     line.config = common.option("--config");
+    // An empty value would read as the default database, the current folder or the server
+    // libpq picks: a mistyped variable in a script must not go anywhere.
+    for (const auto& [name, value] : {std::pair{"--db", &line.db}, {"--pg", &line.pg},
+                                      {"--config", &line.config}})
+        if (*value && (*value)->empty())
+            throw UsageError(std::string("a opção ") + name + " precisa de um valor");
     line.yes = common.flag("--yes");
     line.help = common.flag("--help") || common.flag("-h");
     // The first word that is not an option is the command; the rest is its own.

@@ -57,6 +57,11 @@ TEST_F(RavexTwinTest, LoginsGiveTokensThatExpireAndBasicAuthenticationWorksToo) 
 
     twin().expireTokens();
     EXPECT_EQ(call("GET", "/rota/1/itens").status, 401);
+    // The tokens handed out stay known to the test after they expire.
+    const auto issued = twin().issuedTokens();
+    ASSERT_EQ(issued.size(), 2u);
+    EXPECT_EQ(issued[0], token);
+    EXPECT_EQ(issued[1], net::parseJson(p.body).value("token", ""));
 
     HttpRequest basic{.url = api("/rota/1/itens")};
     basic.auth = net::HttpAuth::Basic;

@@ -122,6 +122,7 @@ void RavexTwin::reset() {
     credentials_.reset();
     tokenLifetime_ = std::chrono::hours(24);
     tokens_.clear();
+    issued_.clear();
     refusals_.clear();
     collections_.clear();
     carriers_.clear();
@@ -173,6 +174,7 @@ std::string RavexTwin::issueToken() {
     std::string token = "rvx.";
     for (int i = 0; i < 40; ++i) token += kHex[random_() % 16];
     tokens_[token] = std::chrono::steady_clock::now() + tokenLifetime_;
+    issued_.push_back(token);
     return token;
 }
 
@@ -319,6 +321,9 @@ void RavexTwin::install(httplib::Server& server, TwinControl& control) {
         });
     server.Get("/_control/ravex/state", [this](const httplib::Request&, httplib::Response& res) {
         answer(res, 200, state());
+    });
+    server.Get("/_control/ravex/tokens", [this](const httplib::Request&, httplib::Response& res) {
+        answer(res, 200, Json(issuedTokens()));
     });
 }
 
@@ -538,6 +543,11 @@ RavexTwin::Json RavexTwin::state() const {
     out["rotas"] = routes;
     out["tokens"] = tokens_.size();
     return out;
+}
+
+std::vector<std::string> RavexTwin::issuedTokens() const {
+    std::lock_guard lock(mutex_);
+    return issued_;
 }
 
 std::unique_ptr<Twin> makeRavexTwin() {

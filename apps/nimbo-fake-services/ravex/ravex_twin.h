@@ -25,6 +25,7 @@
 //   POST /_control/ravex/carriers?cnpj=C&known=0|1[&id=N]           carrier directory
 //   POST /_control/ravex/routes                                     body: routes to offer
 //   GET  /_control/ravex/state                                      what the twin holds
+//   GET  /_control/ravex/tokens                                     every token handed out
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -87,6 +88,9 @@ class RavexTwin : public Twin {
     void addRoute(Route route);
     // Everything the twin holds, as JSON (ids, bodies received, routes).
     Json state() const;
+    // Every token handed out since the last reset, expired ones included, so a test can
+    // look for them where they must never appear (logs, tables, messages).
+    std::vector<std::string> issuedTokens() const;
 
   private:
     struct Record {
@@ -124,6 +128,7 @@ class RavexTwin : public Twin {
     std::optional<std::pair<std::string, std::string>> credentials_;
     std::chrono::seconds tokenLifetime_{24 * 3600};
     std::map<std::string, std::chrono::steady_clock::time_point> tokens_;  // token → expiry
+    std::vector<std::string> issued_;  // every token given, in order; kept past expiry
     std::map<std::string, std::vector<Refusal>> refusals_;
     std::map<std::string, Collection> collections_;        // by resource
     std::map<std::string, std::optional<long>> carriers_;  // digits → id (nullopt: unknown)
