@@ -1,5 +1,6 @@
 #include "monitoring/route_calls.h"
 
+#include <charconv>
 #include <optional>
 #include <vector>
 
