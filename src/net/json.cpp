@@ -34,6 +34,9 @@ Json parseJson(std::string_view text) {
     } catch (const Json::parse_error& e) {
         throw Error("A resposta do serviço não é um JSON válido (posição " +
                     std::to_string(e.byte) + ")");
+    } catch (const Json::exception&) {
+        // A number beyond the range of a double ("1e999") is refused as it is read.
+        throw Error("A resposta do serviço não é um JSON válido (número fora do intervalo)");
     }
 }
 

@@ -108,12 +108,12 @@ TEST_P(SefazFaultTest, EveryStatementOfTheCheck) {
             EXPECT_TRUE(s.lista.ticked(1));
         }
         EXPECT_EQ(bloqueios(100), 0);
-        // One failure, one order in error (a lost session fails the other order as well).
+        // One failure, one order in error at most (a lost session fails the other order as
+        // well); a failure of the cache alone changes no outcome.
         const auto erros =
             std::count(s.situacoes.begin(), s.situacoes.end(), registration::kErroConsulta);
-        EXPECT_GE(erros, 1);
         if (f.alive()) {
-            EXPECT_EQ(erros, 1);
+            EXPECT_LE(erros, 1);
         }
     }
     reportCoverage("SEFAZ/" + backendName({GetParam(), 0}), statements,

@@ -19,8 +19,9 @@ TEST(Json, KeepsMemberOrderAndRefusesWhatIsNotJson) {
     EXPECT_EQ(jsonText(built["nome"]),
               "\"S\xEF\xBF\xBD"
               "O\"");
-    for (const char* bad : {"", "Servico indisponivel", "{\"a\":", "<xml/>"})
+    for (const char* bad : {"", "Servico indisponivel", "{\"a\":", "<xml/>", "[2e308]"})
         EXPECT_THROW(parseJson(bad), Error) << bad;
+    EXPECT_TRUE(parseJsonOrDiscarded("{\"a\":1e999}").is_discarded());
 }
 
 TEST(Json, AnAnswerNestedTooDeepIsRefusedBeforeItIsRead) {
