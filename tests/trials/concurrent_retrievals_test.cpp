@@ -116,6 +116,7 @@ TrialFigures ConcurrentRetrievals::retrieveInRounds() {
             count("SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR") -
             static_cast<long long>((round + 1) * kRoutes);
         f.add("duplicate_return_records", duplicateReturns != 0);
+        EXPECT_EQ(duplicateReturns, 0);
         const long long routeManifests = count(
             "SELECT COUNT(*) FROM (SELECT ID_INTEGRACAO_RAVEX FROM NIMBO_VEN.ROMANEIO"
             " GROUP BY ID_INTEGRACAO_RAVEX HAVING COUNT(*) > 1) X");
@@ -124,6 +125,8 @@ TrialFigures ConcurrentRetrievals::retrieveInRounds() {
             " NIMBO_VEN.PEDIDO P WHERE P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO)");
         f.add("routes_with_two_manifests", routeManifests > 0);
         f.add("empty_manifests", empty > 0);
+        EXPECT_EQ(routeManifests, 0);
+        EXPECT_EQ(empty, 0);
         // A route stored twice never splits its orders between its manifests.
         const long long split = count(
             "SELECT COUNT(*) FROM (SELECT R.ID_INTEGRACAO_RAVEX FROM NIMBO_VEN.PEDIDO P"
@@ -137,19 +140,8 @@ TrialFigures ConcurrentRetrievals::retrieveInRounds() {
     return f;
 }
 
-TEST_P(ConcurrentRetrievals, FourRetrievalsAtOnceAttachEachOrderOnce) {
+TEST_P(ConcurrentRetrievals, FourRetrievalsAtOnceStoreEachRouteOnce) {
     retrieveInRounds();
-}
-
-// KNOWN DEFECT, disabled until route retrievals of a company take turns: two retrievals that
-// meet the same new route at once can each store it, the later one as an empty manifest with
-// a return record of its own. The figures above count them (duplicate_return_records,
-// routes_with_two_manifests, empty_manifests); enable this once retrievals take turns.
-TEST_P(ConcurrentRetrievals, DISABLED_FourRetrievalsAtOnceStoreEachRouteOnce) {
-    const TrialFigures f = retrieveInRounds();
-    EXPECT_EQ(f.of("duplicate_return_records"), 0);
-    EXPECT_EQ(f.of("routes_with_two_manifests"), 0);
-    EXPECT_EQ(f.of("empty_manifests"), 0);
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(ConcurrentRetrievals);
