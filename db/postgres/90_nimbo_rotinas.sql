@@ -145,6 +145,11 @@ BEGIN
         RETURN;
     END IF;
 
+    -- The orders are locked in order number order first, as imports lock them, so that an
+    -- undo and an import sharing orders wait for each other instead of deadlocking.
+    PERFORM 1 FROM nimbo_ven.pedido
+      WHERE sequencial_romaneio = ANY (v_romaneios)
+      ORDER BY sequencial_pedido FOR UPDATE;
     UPDATE nimbo_ven.pedido
        SET sequencial_romaneio = NULL, ordem_carregamento = NULL,
            usuario_inclusao_romaneio = NULL, data_inclusao_romaneio = NULL,

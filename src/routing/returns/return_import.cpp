@@ -124,6 +124,17 @@ void ImportacaoRetorno::gravaVinculos() {
 
 void AjustaOrdemPedidos(data::Database& db) {
     data::Transaction transacao(db);
+    // The renumbering updates the orders manifest by manifest, in no set order, while another
+    // import may be holding some of the same orders: the server would see a deadlock. All of
+    // them are locked first, in order number order, the order every import locks them in.
+    if (db.backend().kind() == data::BackendKind::PostgreSQL) {
+        data::Query bloqueio(db,
+                             "SELECT P.SEQUENCIAL_PEDIDO FROM NIMBO_VEN.PEDIDO P"
+                             " WHERE P.SEQUENCIAL_ROMANEIO IN (SELECT C.NUMERO FROM"
+                             " NIMBO.CLAUSULA_IN C WHERE C.CHAVE = 2)"
+                             " ORDER BY P.SEQUENCIAL_PEDIDO FOR UPDATE");
+        bloqueio.open();
+    }
     data::Query q(db,
                   "SELECT ajusta_sequencia_pedidos(C.NUMERO) AS OK FROM NIMBO.CLAUSULA_IN C"
                   " WHERE C.CHAVE = 2");
