@@ -1,8 +1,13 @@
 // "Envia Pedido" for 1 000 orders of 4 items to the Ravex twin on loopback: the time per
 // order, and the share of it spent outside the HTTP round trips (the token cache, the
-// request template, the queries, the id updates and the log rows). Beside it, the floor: the
-// same five round trips per order made bare through the HTTP client. And "Processa Retorno"
-// for 200 planned routes of 10 orders each. Run them interleaved:
+// request template, the queries, the id updates and the log rows). That share is split in
+// two: the time spent waiting on the database (statements, commits and their flushes to the
+// disk, counted per order too) and the rest, the request layer itself (building requests,
+// the token cache, reading the answers, masking). The same send on an embedded database
+// whose commits do not wait for the disk (a copy set so here only) says how much of the
+// database's part is durable storage. Beside them, the floor: the same five round trips per
+// order made bare through the HTTP client. And "Processa Retorno" for 200 planned routes of
+// 10 orders each. Run them interleaved:
 //
 //   monitoring_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=5
 //
@@ -13,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "counting_backend.h"
 #include "data/query.h"
 #include "fake_services.h"
 #include "monitoring/integration_registry.h"
@@ -93,9 +99,34 @@ void forgetSent(data::Database& db) {
     services().control("ravex").clearLog();
 }
 
+std::unique_ptr<data::Backend> counted(std::unique_ptr<data::Backend> backend) {
+    return std::make_unique<CountingBackend>(std::move(backend));
+}
+
+CountingBackend& counter(data::Database& db) {
+    return dynamic_cast<CountingBackend&>(db.backend());
+}
+
 OrderBenchData& sqliteOrders() {
     static OrderBenchData* data = [] {
-        auto* d = new OrderBenchData(kOrders, kItems);
+        auto* d = new OrderBenchData(kOrders, kItems, counted);
+        prepareRavex(d->db());
+        return d;
+    }();
+    return *data;
+}
+
+// The same orders on a copy whose commits return before the disk has them: the request
+// layer and the statements as before, without the flushes. Set here only; the program never
+// runs so.
+OrderBenchData& sqliteOrdersWithoutSync() {
+    static OrderBenchData* data = [] {
+        auto* d = new OrderBenchData(kOrders, kItems, counted);
+        std::string pragmas = "PRAGMA main.synchronous = OFF;";
+        for (const char* schema : {"NIMBO", "NIMBO_VEN", "NIMBO_FIN", "NIMBO_FIS", "NIMBO_MAT",
+                                   "NIMBO_FRO", "NIMBO_RH", "NIMBO_NFE"})
+            pragmas += std::string(" PRAGMA ") + schema + ".synchronous = OFF;";
+        d->db().backend().runScript(pragmas);
         prepareRavex(d->db());
         return d;
     }();
@@ -105,7 +136,7 @@ OrderBenchData& sqliteOrders() {
 OrderBenchData* postgresOrders() {
     static OrderBenchData* data = []() -> OrderBenchData* {
         if (benchPostgresServer().empty()) return nullptr;
-        auto* d = new OrderBenchData(benchPostgresServer(), kOrders, kItems);
+        auto* d = new OrderBenchData(benchPostgresServer(), kOrders, kItems, counted);
         prepareRavex(d->db());
         return d;
     }();
@@ -114,13 +145,16 @@ OrderBenchData* postgresOrders() {
 
 void sendOrders(benchmark::State& state, OrderBenchData& data) {
     NoLines lines;
-    double seconds = 0, outside = 0;
+    double seconds = 0, outside = 0, database = 0;
+    long long statements = 0, commits = 0, draws = 0;
     int failed = 0;
+    CountingBackend& count = counter(data.db());
     for (auto _ : state) {
         state.PauseTiming();
         forgetSent(data.db());
         monitoring::MonitoringSession s(data.db(), lines);
         s.FormShow();
+        count.reset();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (int pedido = 1; pedido <= kOrders; ++pedido)
@@ -128,16 +162,32 @@ void sendOrders(benchmark::State& state, OrderBenchData& data) {
         const std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
         seconds += total.count();
         outside += total.count() - std::chrono::duration<double>(s.tempoEmChamadas()).count();
+        database += std::chrono::duration<double>(count.counts().time).count();
+        statements += count.counts().statements;
+        commits += count.counts().commits;
+        draws += count.counts().draws;
     }
     if (failed) state.SkipWithError("some orders were not sent");
-    state.counters["ms_por_pedido"] = 1000 * seconds / (kOrders * state.iterations());
+    const double orders = static_cast<double>(kOrders) * static_cast<double>(state.iterations());
+    state.counters["ms_por_pedido"] = 1000 * seconds / orders;
     state.counters["fora_http_pct"] = 100 * outside / seconds;
+    // The outside share split: waiting on the database, and the request layer (the rest).
+    state.counters["banco_pct"] = 100 * database / seconds;
+    state.counters["camada_pct"] = 100 * (outside - database) / seconds;
+    state.counters["sql_por_pedido"] = static_cast<double>(statements) / orders;
+    state.counters["commits_por_pedido"] = static_cast<double>(commits) / orders;
+    state.counters["sorteios_por_pedido"] = static_cast<double>(draws) / orders;
 }
 
 void BM_EnviaPedidoSQLite(benchmark::State& state) {
     sendOrders(state, sqliteOrders());
 }
 BENCHMARK(BM_EnviaPedidoSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EnviaPedidoSQLiteSemSync(benchmark::State& state) {
+    sendOrders(state, sqliteOrdersWithoutSync());
+}
+BENCHMARK(BM_EnviaPedidoSQLiteSemSync)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EnviaPedidoPostgreSQL(benchmark::State& state) {
     OrderBenchData* data = postgresOrders();

@@ -67,17 +67,22 @@ std::string benchPostgresServer() {
     return v ? v : "";
 }
 
-OrderBenchData::OrderBenchData(int orders, int itemsPerOrder) {
-    folder_ =
-        (std::filesystem::temp_directory_path() /
-         ("nimbo-routing-bench-" + std::to_string(orders) + "-" + std::to_string(itemsPerOrder)))
-            .string();
+OrderBenchData::OrderBenchData(int orders, int itemsPerOrder, const Wrapper& wrap) {
+    // The process id and a count keep apart two data sets of the same size, in one
+    // benchmark or in two run at once.
+    static int made = 0;
+    folder_ = (std::filesystem::temp_directory_path() /
+               ("nimbo-routing-bench-" + std::to_string(getpid()) + "-" + std::to_string(++made) +
+                "-" + std::to_string(orders) + "-" + std::to_string(itemsPerOrder)))
+                  .string();
     std::filesystem::remove_all(folder_);
-    db_.adoptOwn(data::openSqliteFolder(folder_, true));
+    auto backend = data::openSqliteFolder(folder_, true);
+    db_.adoptOwn(wrap ? wrap(std::move(backend)) : std::move(backend));
     fill(orders, itemsPerOrder);
 }
 
-OrderBenchData::OrderBenchData(const std::string& conninfo, int orders, int itemsPerOrder)
+OrderBenchData::OrderBenchData(const std::string& conninfo, int orders, int itemsPerOrder,
+                               const Wrapper& wrap)
     : pgServer_(conninfo) {
     pgName_ = "nimbo_bench_" + std::to_string(getpid()) + "_" + std::to_string(orders) + "_" +
               std::to_string(itemsPerOrder);
@@ -89,7 +94,7 @@ OrderBenchData::OrderBenchData(const std::string& conninfo, int orders, int item
     try {
         auto backend = data::connectPostgres(pgServer_ + " dbname=" + pgName_);
         data::installPostgresSchema(*backend);
-        db_.adoptOwn(std::move(backend));
+        db_.adoptOwn(wrap ? wrap(std::move(backend)) : std::move(backend));
         fill(orders, itemsPerOrder);
         // Planner statistics, as a database that has lived a while has them.
         db_.backend().runScript("ANALYZE");

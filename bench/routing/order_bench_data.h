@@ -4,6 +4,7 @@
 // days from 2024-01-01 (filter "E"). About 8 % are sent already and 2 % blocked at SEFAZ.
 // The same rows go to either backend: an embedded database in a temporary folder, or a new
 // database on a PostgreSQL server that is dropped again at the end.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,10 +15,14 @@ namespace nimbo::bench {
 
 class OrderBenchData {
   public:
+    // What the connection is wrapped in before use (a benchmark that counts statements).
+    using Wrapper = std::function<std::unique_ptr<data::Backend>(std::unique_ptr<data::Backend>)>;
+
     // Embedded database.
-    OrderBenchData(int orders, int itemsPerOrder);
+    OrderBenchData(int orders, int itemsPerOrder, const Wrapper& wrap = {});
     // A fresh database on the server `conninfo` (libpq conninfo without dbname).
-    OrderBenchData(const std::string& conninfo, int orders, int itemsPerOrder);
+    OrderBenchData(const std::string& conninfo, int orders, int itemsPerOrder,
+                   const Wrapper& wrap = {});
     ~OrderBenchData();
     OrderBenchData(const OrderBenchData&) = delete;
     OrderBenchData& operator=(const OrderBenchData&) = delete;

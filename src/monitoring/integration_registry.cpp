@@ -39,9 +39,13 @@ std::string leftChars(const std::string& text, size_t width) {
 
 }  // namespace
 
+DateTime validadeDoToken(DateTime ponteiro) {
+    return ponteiro + kValidadeTokenDias;
+}
+
 std::optional<DateTime> RecursoIntegracao::validadeToken() const {
     if (!dataInicial) return std::nullopt;
-    return *dataInicial + kValidadeTokenDias;
+    return validadeDoToken(*dataInicial);
 }
 
 std::optional<RecursoIntegracao> leRecurso(data::Database& db, double idApi,
@@ -130,7 +134,8 @@ void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const Secret
     const RegionalSettings& regional = RegionalSettings::current();
     // The log row and the pointer move together: a pointer that moved without its row (or
     // the other way round) would shift the retrieval window or the token's validity.
-    data::Transaction transacao(db);
+    std::optional<data::Transaction> transacao;
+    if (!linha.naTransacaoDoChamador) transacao.emplace(db);
     data::executeSql(
         db,
         "INSERT INTO NIMBO_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO,"
@@ -155,7 +160,7 @@ void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const Secret
                          "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
                          " WHERE ID_INTEGRACAO_RECURSO = :RECURSO",
                          {{"PONTEIRO", textoPonteiro(agora)}, {"RECURSO", idRecurso}});
-    transacao.commit();
+    if (transacao) transacao->commit();
 }
 
 }  // namespace nimbo::monitoring

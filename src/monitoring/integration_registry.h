@@ -33,6 +33,9 @@ struct RecursoIntegracao {
     std::optional<DateTime> validadeToken() const;
 };
 
+// A token dated by a log row written at `ponteiro` counts until 120 minutes later.
+DateTime validadeDoToken(DateTime ponteiro);
+
 // The resource `nomeRecurso` (compared without regard to case) of the API record `idApi`;
 // none when either does not exist.
 std::optional<RecursoIntegracao> leRecurso(data::Database& db, double idApi,
@@ -68,6 +71,9 @@ struct LinhaLog {
     bool movePonteiro = true;
     // The row's key when the caller drew it already (0: drawn here).
     double idLog = 0;
+    // Written inside the caller's transaction, which undoes all of its work (this row
+    // included) on any error: the row and the pointer need no savepoint of their own then.
+    bool naTransacaoDoChamador = false;
 };
 
 // gravarLogIntegracao: one log row for the resource (none when the resource does not exist)

@@ -56,31 +56,17 @@ void openQuerys(MonitoringSession& s, const std::string& vProcesso, ConsultasPed
 
 // Step 6 of "Envia Pedido": the order counts as sent to the planner. The row is created when
 // missing (two workstations sending the same order at once both end with the one row) and
-// set to "E" when it says otherwise.
-void marcaPedidoExportado(data::Database& db, double pedido) {
-    data::Query existe(db,
-                       "SELECT SITUACAO_INTEGRACAO FROM NIMBO_VEN.PEDIDO_INTEGRACAO"
-                       " WHERE SEQUENCIAL_PEDIDO = :PEDIDO");
-    existe.bind("PEDIDO", pedido);
-    existe.open();
-    data::Transaction t(db);
-    if (existe.eof()) {
-        data::executeSql(db,
-                         "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO,"
-                         " SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO)"
-                         " VALUES (:ID, :PEDIDO, 'F', 'E', 'API')"
-                         " ON CONFLICT (SEQUENCIAL_PEDIDO) DO NOTHING",
-                         {{"ID", data::ProximoSequencial(db, "NIMBO_VEN.SQ_PEDIDO_INTEGRACAO")},
-                          {"PEDIDO", pedido}});
-    } else if (existe.field("SITUACAO_INTEGRACAO").asString() == "E") {
-        return;
-    }
-    data::executeSql(db,
-                     "UPDATE NIMBO_VEN.PEDIDO_INTEGRACAO SET SITUACAO_INTEGRACAO = 'E'"
-                     " WHERE SEQUENCIAL_PEDIDO = :PEDIDO"
-                     " AND COALESCE(SITUACAO_INTEGRACAO, ' ') <> 'E'",
-                     {{"PEDIDO", pedido}});
-    t.commit();
+// set to "E" when it says otherwise, in one statement; its key is drawn even when the row
+// is there already (a gap, never shown).
+void marcaPedidoExportado(MonitoringSession& s, double pedido) {
+    data::executeSql(
+        s.db(),
+        "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO,"
+        " SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO)"
+        " VALUES (:ID, :PEDIDO, 'F', 'E', 'API')"
+        " ON CONFLICT (SEQUENCIAL_PEDIDO) DO UPDATE SET SITUACAO_INTEGRACAO = 'E'"
+        " WHERE COALESCE(NIMBO_VEN.PEDIDO_INTEGRACAO.SITUACAO_INTEGRACAO, ' ') <> 'E'",
+        {{"ID", s.proximaChave("NIMBO_VEN.SQ_PEDIDO_INTEGRACAO")}, {"PEDIDO", pedido}});
 }
 
 }  // namespace
@@ -111,16 +97,19 @@ bool ValidaParametrizacao(MonitoringSession& s, int, const std::string& AIntegra
 bool OperacaoEnviaPedido(MonitoringSession& s, int AIdAPI, const std::string& AIntegracao) {
     if (!preparaOperacao(s, AIdAPI, AIntegracao)) return false;
 
+    // The order is read again only after a call that stored an id it shows.
     ConsultasPedido c(s.db());
     openQuerys(s, "EnviaPedidoRavex", c);
-    if (!temId(c.cliente, "TIPO_CLIENTE_INTEGRACAO_RAVEX") &&
-        !enviarGrupoReferencia(s, "enviarGrupoReferencia", AIdAPI, c.pedido, c.cliente))
-        return false;
+    if (!temId(c.cliente, "TIPO_CLIENTE_INTEGRACAO_RAVEX")) {
+        if (!enviarGrupoReferencia(s, "enviarGrupoReferencia", AIdAPI, c.pedido, c.cliente))
+            return false;
+        openQuerys(s, "EnviaPedidoRavex", c);
+    }
 
-    openQuerys(s, "EnviaPedidoRavex", c);
-    if (!temId(c.cliente, "CLIENTE_INTEGRACAO_RAVEX") &&
-        !enviarPontoReferencia(s, "enviarPontoReferencia", AIdAPI, c.pedido))
-        return false;
+    if (!temId(c.cliente, "CLIENTE_INTEGRACAO_RAVEX")) {
+        if (!enviarPontoReferencia(s, "enviarPontoReferencia", AIdAPI, c.pedido)) return false;
+        openQuerys(s, "EnviaPedidoRavex", c);
+    }
 
     // A product that two items share is sent once.
     std::set<double> produtosEnviados;
@@ -134,7 +123,6 @@ bool OperacaoEnviaPedido(MonitoringSession& s, int AIdAPI, const std::string& AI
         produtosEnviados.insert(s.vSequencialProduto);
     }
 
-    openQuerys(s, "EnviaPedidoRavex", c);
     if (!temId(c.pedido, "PED_INTEGRACAO_RAVEX") &&
         !enviarPedido(s, "enviarPedido", AIdAPI, c.pedido))
         return false;
@@ -147,7 +135,7 @@ bool OperacaoEnviaPedido(MonitoringSession& s, int AIdAPI, const std::string& AI
     // item still to send, as before.
     bool marcado = false;
     const auto marca = [&] {
-        marcaPedidoExportado(s.db(), s.vSequencialPedido);
+        marcaPedidoExportado(s, s.vSequencialPedido);
         marcado = true;
     };
     for (; !itens.eof(); itens.next()) {
@@ -161,7 +149,7 @@ bool OperacaoEnviaPedido(MonitoringSession& s, int AIdAPI, const std::string& AI
     }
     if (enviados != total) return false;
 
-    if (!marcado) marcaPedidoExportado(s.db(), s.vSequencialPedido);
+    if (!marcado) marcaPedidoExportado(s, s.vSequencialPedido);
     s.exibirLog("Pedido integrado com sucesso...", LineColour::Green);
     return true;
 }

@@ -50,36 +50,59 @@ void MonitoringSession::exibirLog(const std::string& texto, LineColour cor) {
 std::optional<RecursoIntegracao> MonitoringSession::leRecurso(double idApi,
                                                               const std::string& nomeRecurso) {
     ultimoRecurso_ = nomeRecurso;
+    if (auto lido = recursos_.find({idApi, nomeRecurso}); lido != recursos_.end())
+        return lido->second;
     std::optional<RecursoIntegracao> r = monitoring::leRecurso(db_, idApi, nomeRecurso);
-    if (r) mascara_.addSecret(r->senha);
+    if (r) {
+        mascara_.addSecret(r->senha);
+        recursos_[{idApi, nomeRecurso}] = *r;
+    }
     return r;
+}
+
+const std::string* MonitoringSession::tokenValido(double idApi) const {
+    if (!token_ || token_->idApi != idApi || agora() > token_->validade) return nullptr;
+    return &token_->token;
+}
+
+void MonitoringSession::guardaToken(double idApi, std::string token, DateTime validade) {
+    token_ = TokenGuardado{idApi, std::move(token), validade};
 }
 
 void MonitoringSession::gravarLogIntegracao(const std::string& nomeRecurso, int tipo,
                                             const std::string& identificador,
                                             const std::string& retorno, const std::string& envio,
                                             const std::string& chave, int status, double idApi,
-                                            double idRecurso, bool movePonteiro) {
+                                            double idRecurso, bool movePonteiro,
+                                            bool naTransacaoDaChamada) {
     ultimoRecurso_ = nomeRecurso;
-    monitoring::gravarLogIntegracao(db_,
-                                    {nomeRecurso, tipo, identificador, retorno, envio, chave,
-                                     status, idApi, idRecurso, movePonteiro, proximoIdLog()},
-                                    mascara_, agora());
+    const DateTime instante = agora();
+    monitoring::gravarLogIntegracao(
+        db_,
+        {nomeRecurso, tipo, identificador, retorno, envio, chave, status, idApi, idRecurso,
+         movePonteiro, proximaChave("NIMBO_MAT.SQ_INTEGRACAO_LOG"), naTransacaoDaChamada},
+        mascara_, instante);
+    if (!movePonteiro) return;
+    if (auto lido = recursos_.find({idApi, nomeRecurso}); lido != recursos_.end()) {
+        lido->second.ponteiro = textoPonteiro(instante);
+        lido->second.dataInicial = DateTime::fromShortDate(lido->second.ponteiro);
+    }
 }
 
 // Every call leaves a log row, and each key drawn alone is a committed, flushed step of the
-// embedded database's counters: the keys are drawn a block at a time and served from
-// memory. The keys never leave the database, so those a session ends without using are
-// only a gap.
-double MonitoringSession::proximoIdLog() {
+// embedded database's counters (a round trip on a server): the keys are drawn a block at a
+// time and served from memory. They never leave the database, so those a session ends
+// without using are only a gap.
+double MonitoringSession::proximaChave(const std::string& sequencia) {
     constexpr size_t kBloco = 32;
-    if (idsLog_.empty()) {
-        idsLog_ = data::ProximosSequenciais(db_, "NIMBO_MAT.SQ_INTEGRACAO_LOG", kBloco);
-        std::reverse(idsLog_.begin(), idsLog_.end());
+    std::vector<double>& livres = chaves_[sequencia];
+    if (livres.empty()) {
+        livres = data::ProximosSequenciais(db_, sequencia, kBloco);
+        std::reverse(livres.begin(), livres.end());
     }
-    const double id = idsLog_.back();
-    idsLog_.pop_back();
-    return id;
+    const double chave = livres.back();
+    livres.pop_back();
+    return chave;
 }
 
 void MonitoringSession::pendente(int status, std::string envio, std::string identificador,
@@ -104,7 +127,10 @@ net::HttpResponse MonitoringSession::envia(net::HttpRequest request) {
         std::chrono::nanoseconds& total;
         ~Cronometro() { total += std::chrono::steady_clock::now() - inicio; }
     } cronometro{inicio, tempoEmChamadas_};
-    return http_.send(request);
+    net::HttpResponse resposta = http_.send(request);
+    // A refused token is not offered again: the next authentication reads the registry.
+    if (request.auth == net::HttpAuth::Bearer && resposta.status == 401) esqueceToken();
+    return resposta;
 }
 
 }  // namespace nimbo::monitoring

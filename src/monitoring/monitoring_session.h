@@ -5,6 +5,7 @@
 // window, the batch command and the tests drive the same object.
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,17 +46,38 @@ class MonitoringSession {
     // Whether any red line was shown since the session began.
     bool mostrouLinhaVermelha() const { return linhasVermelhas_ > 0; }
 
-    // Q_ParametrosIntegracao for (API, resource); it becomes the resource last read.
+    // Q_ParametrosIntegracao for (API, resource); it becomes the resource last read. Within
+    // one operation a resource found is read from the registry once: the calls of an order's
+    // items ask for the same resource each, and its pointer, the one thing of it the
+    // operation changes, is kept up to date here as the log rows move it.
     std::optional<RecursoIntegracao> leRecurso(double idApi, const std::string& nomeRecurso);
     const std::string& ultimoRecursoLido() const { return ultimoRecurso_; }
+    void marcaRecursoLido(const std::string& nomeRecurso) { ultimoRecurso_ = nomeRecurso; }
+    // A new operation reads the registry afresh.
+    void iniciaOperacao() { recursos_.clear(); }
+    // Forgets what was read of a resource (its token or pointer changed otherwise).
+    void esqueceRecurso(double idApi, const std::string& nomeRecurso) {
+        recursos_.erase({idApi, nomeRecurso});
+    }
+
+    // The bearer token this session obtained or found in the registry, kept until it is no
+    // longer valid (120 minutes after the log row that dates it) or the service refuses it;
+    // then the next authentication reads the registry again, and so sees a token another
+    // workstation obtained meanwhile. Null when there is none for the API.
+    const std::string* tokenValido(double idApi) const;
+    void guardaToken(double idApi, std::string token, DateTime validade);
+    void esqueceToken() { token_.reset(); }
 
     // gravarLogIntegracao with the session's clock and mask; the resource it reads becomes
     // the resource last read. `idRecurso`: the resource's key when the caller has just read
     // it. `movePonteiro` false for the pending record of a failed operation.
+    // `naTransacaoDaChamada`: written inside the transaction of a call, which undoes all of
+    // it on an error (see LinhaLog).
     void gravarLogIntegracao(const std::string& nomeRecurso, int tipo,
                              const std::string& identificador, const std::string& retorno,
                              const std::string& envio, const std::string& chave, int status,
-                             double idApi, double idRecurso = 0, bool movePonteiro = true);
+                             double idApi, double idRecurso = 0, bool movePonteiro = true,
+                             bool naTransacaoDaChamada = false);
 
     // A failure's pending record: status, body sent and identifier (and the answer, so the
     // error path logs what the service said).
@@ -73,6 +95,10 @@ class MonitoringSession {
     void aguardando() {
         if (options_.http.onWait) options_.http.onWait();
     }
+    // The next key of a sequence whose keys never leave the database (log rows, the orders'
+    // export marks): drawn a block at a time and served from memory.
+    double proximaChave(const std::string& sequencia);
+
     // Time spent waiting for answers since the session began.
     std::chrono::nanoseconds tempoEmChamadas() const { return tempoEmChamadas_; }
 
@@ -101,7 +127,11 @@ class MonitoringSession {
     std::string vIdRota;
 
   private:
-    double proximoIdLog();
+    struct TokenGuardado {
+        double idApi = 0;
+        std::string token;
+        DateTime validade;
+    };
 
     data::Database& db_;
     ProgressLines& lines_;
@@ -112,7 +142,9 @@ class MonitoringSession {
     std::string ultimoRecurso_;
     int linhasVermelhas_ = 0;
     std::chrono::nanoseconds tempoEmChamadas_{0};
-    std::vector<double> idsLog_;  // keys drawn for the log rows still to come, last first
+    std::map<std::string, std::vector<double>> chaves_;  // keys drawn, still to use, last first
+    std::map<std::pair<double, std::string>, RecursoIntegracao> recursos_;  // this operation's
+    std::optional<TokenGuardado> token_;
 };
 
 // A number as the data access layer writes it for the log's key and the lines: the shortest

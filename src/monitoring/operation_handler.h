@@ -20,6 +20,7 @@ void registraErroOperacao(MonitoringSession& s, const std::string& texto, bool a
 template <class Operacao>
 bool executaHandler(MonitoringSession& s, const char* nome, Operacao&& operacao) {
     s.actionButton = nome;
+    s.iniciaOperacao();
     s.vJsonEnvio.clear();
     s.vJsonRetorno.clear();
     s.vIdentificador.clear();

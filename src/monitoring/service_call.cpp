@@ -54,11 +54,20 @@ std::string tokenDaResposta(const std::string& texto, const char* membro) {
 }  // namespace
 
 bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso) {
+    const std::string& letra = s.letra();
+    const bool comToken = letra == "P" || letra == "X";
+    // The token this session already holds, while valid, spares the registry's reading.
+    if (const std::string* guardado = comToken ? s.tokenValido(idApi) : nullptr) {
+        s.marcaRecursoLido(recurso);
+        s.accessToken = *guardado;
+        s.autenticacao = net::HttpAuth::Bearer;
+        return true;
+    }
+
     const std::optional<RecursoIntegracao> r = s.leRecurso(idApi, recurso);
     if (!verificaConfiguracao(s, r, recurso, idApi)) return false;
 
-    const std::string& letra = s.letra();
-    if (letra != "P" && letra != "X") {
+    if (!comToken) {
         s.autenticacao = net::HttpAuth::Basic;
         s.usuarioBasico = r->usuario;
         s.senhaBasica = r->senha;
@@ -69,7 +78,9 @@ bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso
     const std::optional<DateTime> validade = r->validadeToken();
     if (!r->token.empty() && validade && s.agora() <= *validade) {
         s.accessToken = r->token;
+        s.guardaToken(idApi, r->token, *validade);
     } else {
+        s.esqueceToken();
         net::HttpRequest pedido;
         pedido.method = "POST";
         pedido.url = r->recurso;
@@ -90,6 +101,8 @@ bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso
         try {
             // The token request goes without the authentication of an earlier operation.
             s.autenticacao = net::HttpAuth::None;
+            // The log row below dates the token from a moment no earlier than this one.
+            const DateTime pedidoEm = s.agora().wholeSeconds();
             const net::HttpResponse resposta = s.envia(pedido);
             status = static_cast<int>(resposta.status);
             texto = textoResposta(resposta);
@@ -101,9 +114,11 @@ bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso
             gravaToken(s.db(), idApi, token);
             s.gravarLogIntegracao(recurso, 0, "Atualização Token", texto, "",
                                   textoNumero(s.vSequencialRomaneio), status, idApi,
-                                  r->idIntegracaoRecurso);
+                                  r->idIntegracaoRecurso, true, true);
             t.commit();
+            s.esqueceRecurso(idApi, recurso);
             s.accessToken = token;
+            s.guardaToken(idApi, token, validadeDoToken(pedidoEm));
         } catch (const std::exception& e) {
             if (texto.empty()) texto = e.what();
             s.pendente(status, "", "Validação Token Pendente", texto);

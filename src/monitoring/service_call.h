@@ -128,7 +128,7 @@ void concluiChamada(MonitoringSession& s, const Chamada& c, const FalhaChamada& 
         data::Transaction t(s.db());
         efeito();
         s.gravarLogIntegracao(c.recurso, 0, ok.identificador, r.texto, c.corpo, ok.chave, r.status,
-                              c.idApi, c.idRecurso);
+                              c.idApi, c.idRecurso, true, true);
         t.commit();
     } catch (const std::exception& e) {
         falhaDaChamada(s, c, f, r.status, e.what());

@@ -102,6 +102,44 @@ TEST_P(AuthenticationLogTest, TokenIsReusedAt119MinutesAndRenewedAt121) {
     EXPECT_TRUE(lines.of(LineColour::Red).empty()) << lines.all();
 }
 
+// A window keeps the token it holds without reading the registry for each operation, and
+// reads the registry again once that token expired or the service refused it: a token another
+// workstation obtained meanwhile is then the one used, without a login of its own.
+TEST_P(AuthenticationLogTest, ASessionReadsTheRegistryAgainOnceItsTokenExpiredOrWasRefused) {
+    const DateTime inicio = agora.now();
+    MonitoringSession s(database(), lines, options());
+    s.FormShow();
+    ASSERT_TRUE(monitoring::enviaCarga(s, 1, {2}).ok()) << lines.all();
+    const std::string primeiro = s.accessToken;
+    ASSERT_EQ(requestsTo("/token").size(), 1u);
+
+    // Expired: another workstation logged in after it; this window takes that token.
+    agora.set(inicio + 121.0 / 1440);
+    MonitoringSession outra(database(), lines, options());
+    outra.FormShow();
+    ASSERT_TRUE(monitoring::enviaCarga(outra, 1, {2}).ok()) << lines.all();
+    ASSERT_NE(outra.accessToken, primeiro);
+    ASSERT_EQ(requestsTo("/token").size(), 2u);
+    EXPECT_TRUE(monitoring::enviaCarga(s, 1, {2}).ok()) << lines.all();
+    EXPECT_EQ(s.accessToken, outra.accessToken);
+    EXPECT_EQ(requestsTo("/token").size(), 2u);
+
+    // Refused while still valid by its date: the service forgot it, and a third workstation
+    // (whose registry said the token was old) logged in again.
+    twin().expireTokens();
+    setPointer("Authenticate", agora.now() - 1);
+    MonitoringSession terceira(database(), lines, options());
+    terceira.FormShow();
+    ASSERT_TRUE(monitoring::enviaCarga(terceira, 1, {2}).ok()) << lines.all();
+    ASSERT_EQ(requestsTo("/token").size(), 3u);
+    monitoring::enviaCarga(s, 1, {2});
+    lines.lines.clear();
+    EXPECT_TRUE(monitoring::enviaCarga(s, 1, {2}).concluida) << lines.all();
+    EXPECT_TRUE(lines.of(LineColour::Red).empty()) << lines.all();
+    EXPECT_EQ(s.accessToken, terceira.accessToken);
+    EXPECT_EQ(requestsTo("/token").size(), 3u);
+}
+
 TEST_P(AuthenticationLogTest, EachLetterSignsInItsOwnWay) {
     // "P": JSON login with the operation code, token in "token".
     exec("UPDATE NIMBO_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'P', ID_API_CARGA_PATHFIND = 1");

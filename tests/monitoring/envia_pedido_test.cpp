@@ -288,6 +288,35 @@ TEST_P(EnviaPedidoTest, AnOrderOfAnotherCompanyIsNotSent) {
     EXPECT_EQ(requests().size(), 1u);  // the login only
 }
 
+// Orders go to Ravex only: under the other letters the operation stops, with its reason in the
+// lines and the pending record, after the sign-in and before any order call.
+TEST_P(EnviaPedidoTest, OtherLettersThanRavexSendNoOrder) {
+    const struct {
+        const char* letra;
+        const char* parametros;
+        size_t pedidosAoServico;  // the JSON login asks for a token; Basic asks nothing
+    } cases[] = {
+        {"P", "LAYOUT_INTEGRACAO = 'P', ID_API_CARGA_PATHFIND = 1", 1},
+        {"T", "LAYOUT_INTEGRACAO = 'T', ID_API_CARGA_TRAFEGUS = 1, CODIGO_PGR_PADRAO = 'PGR-1'",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letra);
+        restoreSettings();
+        exec(std::string("UPDATE NIMBO_VEN.PARAMETROS SET ") + c.parametros);
+        setRegistry("DOMINIO", "1001");
+        const auto r = envia();
+        EXPECT_FALSE(r.concluida);
+        EXPECT_TRUE(lines.has("O envio de pedidos só está disponível na integração Ravex "
+                              "(layout X).",
+                              LineColour::Black))
+            << lines.all();
+        EXPECT_EQ(requests().size(), c.pedidosAoServico);
+        EXPECT_TRUE(value("SELECT ID_INTEGRACAO_RAVEX FROM NIMBO_VEN.PEDIDO").isNull());
+        EXPECT_FALSE(exported());
+    }
+}
+
 TEST_P(EnviaPedidoTest, TwoWorkstationsSendingTheSameOrderEndWithOneExportRow) {
     // A batch run and a person at the window send the same order at once, each on its own
     // connection.

@@ -280,6 +280,16 @@ double SqliteBackend::nextSequenceValue(const std::string& name) {
     return r.rows[0][0].asDouble();
 }
 
+// A block is one committed step of the counters (one flush to the disk) where there is a
+// counters' file; a database in memory draws one by one inside the session's transaction.
+std::vector<double> SqliteBackend::nextSequenceValues(const std::string& name, size_t count) {
+    std::string key = text::upperAscii(name);
+    if (key.find('.') == std::string::npos) key = "NIMBO." + key;
+    if (!sequences_) sequences_ = std::make_unique<SqliteSequences>(db_);
+    if (!sequences_->available()) return Backend::nextSequenceValues(name, count);
+    return sequences_->take(key, count);
+}
+
 DateTime SqliteBackend::serverNow() {
     // The embedded "server" is this machine; main.RELOGIO_SERVIDOR may set it off by a
     // number of days (used to check clock-difference rules). Whole seconds, cut like the

@@ -33,6 +33,7 @@ class SqliteBackend : public Backend {
     void rollback() override;
     bool inTransaction() const override;
     double nextSequenceValue(const std::string& name) override;
+    std::vector<double> nextSequenceValues(const std::string& name, size_t count) override;
     DateTime serverNow() override;
     std::string currentUser() override;
     std::unique_ptr<SessionLock> tryLock(const std::string& name) override;

@@ -152,6 +152,16 @@ double SqliteSequences::next(const std::string& key, bool batch) {
     return value;
 }
 
+std::vector<double> SqliteSequences::take(const std::string& key, size_t count) {
+    std::vector<double> values;
+    if (count == 0) return values;
+    double increment = 1;
+    double value = reserve(key, static_cast<long long>(count), increment);
+    values.reserve(count);
+    for (size_t i = 0; i < count; ++i, value += increment) values.push_back(value);
+    return values;
+}
+
 void SqliteSequences::endBatch() {
     reserved_.clear();
 }

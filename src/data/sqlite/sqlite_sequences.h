@@ -13,6 +13,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace nimbo::data {
 
@@ -35,6 +36,9 @@ class SqliteSequences {
     // thousands of rows wait on the disk thousands of times. Throws DatabaseError when no
     // such sequence is in the catalog.
     double next(const std::string& key, bool batch);
+    // `count` next values of `key` in one committed step (a caller that asks for a block
+    // keeps it for itself). Same errors as next().
+    std::vector<double> take(const std::string& key, size_t count);
     // Forgets the values reserved for the ended transaction (the gap they leave is the
     // price of never repeating one).
     void endBatch();
