@@ -132,34 +132,52 @@ void gravarLogIntegracao(data::Database& db, const LinhaLog& linha, const Secret
 
     const std::string retorno = mascara.apply(linha.retorno);
     const RegionalSettings& regional = RegionalSettings::current();
-    // The log row and the pointer move together: a pointer that moved without its row (or
-    // the other way round) would shift the retrieval window or the token's validity.
-    std::optional<data::Transaction> transacao;
-    if (!linha.naTransacaoDoChamador) transacao.emplace(db);
-    data::executeSql(
-        db,
+    const std::string insere =
         "INSERT INTO NIMBO_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO,"
         " TIMESTAMP_LOG, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO,"
         " MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)"
         " VALUES (:ID, :RECURSO, :TIMESTAMP_LOG, :IDENTIFICADOR, :CHAVE, :SITUACAO, :ENVIO,"
-        " :RETORNO, :MENSAGEM, :RESOLVE)",
-        {{"ID", linha.idLog != 0 ? linha.idLog
-                                 : data::ProximoSequencial(db, "NIMBO_MAT.SQ_INTEGRACAO_LOG")},
-         {"RECURSO", idRecurso},
-         {"TIMESTAMP_LOG",
-          text::formatDateTime(regional.shortDateFormat + " " + regional.longTimeFormat, agora)},
-         {"IDENTIFICADOR", leftChars(mascara.apply(identificador), kLarguraIdentificador)},
-         {"CHAVE", leftChars(mascara.apply(linha.chave), kLarguraChave)},
-         {"SITUACAO", situacao.texto},
-         {"ENVIO", mascara.apply(linha.envio)},
-         {"RETORNO", retorno},
-         {"MENSAGEM", retorno},
-         {"RESOLVE", situacao.resolveIntegracao}});
-    if (linha.movePonteiro)
+        " :RETORNO, :MENSAGEM, :RESOLVE)";
+    std::vector<std::pair<std::string, Value>> valores = {
+        {"ID", linha.idLog != 0 ? linha.idLog
+                                : data::ProximoSequencial(db, "NIMBO_MAT.SQ_INTEGRACAO_LOG")},
+        {"RECURSO", idRecurso},
+        {"TIMESTAMP_LOG",
+         text::formatDateTime(regional.shortDateFormat + " " + regional.longTimeFormat, agora)},
+        {"IDENTIFICADOR", leftChars(mascara.apply(identificador), kLarguraIdentificador)},
+        {"CHAVE", leftChars(mascara.apply(linha.chave), kLarguraChave)},
+        {"SITUACAO", situacao.texto},
+        {"ENVIO", mascara.apply(linha.envio)},
+        {"RETORNO", retorno},
+        {"MENSAGEM", retorno},
+        {"RESOLVE", situacao.resolveIntegracao}};
+    const char* const movePonteiro =
+        "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
+        " WHERE ID_INTEGRACAO_RECURSO = ";
+
+    // The log row and the pointer move together: a pointer that moved without its row (or
+    // the other way round) would shift the retrieval window or the token's validity. On a
+    // server both go in one statement, whole by itself and one round trip instead of two.
+    const bool umComando =
+        !linha.movePonteiro || db.backend().kind() == data::BackendKind::PostgreSQL;
+    std::optional<data::Transaction> transacao;
+    // Inside someone else's transaction a savepoint keeps a failure here from undoing their
+    // work, unless that transaction is the call's own, which undoes everything anyway.
+    if (!linha.naTransacaoDoChamador && (!umComando || db.backend().inTransaction()))
+        transacao.emplace(db);
+    if (!linha.movePonteiro) {
+        data::executeSql(db, insere, valores);
+    } else if (umComando) {
+        valores.emplace_back("PONTEIRO", textoPonteiro(agora));
         data::executeSql(db,
-                         "UPDATE NIMBO_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO"
-                         " WHERE ID_INTEGRACAO_RECURSO = :RECURSO",
+                         "WITH LINHA AS (" + insere + " RETURNING ID_INTEGRACAO_RECURSO) " +
+                             movePonteiro + "(SELECT ID_INTEGRACAO_RECURSO FROM LINHA)",
+                         valores);
+    } else {
+        data::executeSql(db, insere, valores);
+        data::executeSql(db, std::string(movePonteiro) + ":RECURSO",
                          {{"PONTEIRO", textoPonteiro(agora)}, {"RECURSO", idRecurso}});
+    }
     if (transacao) transacao->commit();
 }
 
