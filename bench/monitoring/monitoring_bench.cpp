@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -149,6 +150,8 @@ void sendOrders(benchmark::State& state, OrderBenchData& data) {
     long long statements = 0, commits = 0, draws = 0;
     int failed = 0;
     CountingBackend& count = counter(data.db());
+    const char* profile = std::getenv("NIMBO_BENCH_SQL_PROFILE");
+    count.setProfiling(profile && *profile == '1');
     for (auto _ : state) {
         state.PauseTiming();
         forgetSent(data.db());
@@ -168,6 +171,13 @@ void sendOrders(benchmark::State& state, OrderBenchData& data) {
         draws += count.counts().draws;
     }
     if (failed) state.SkipWithError("some orders were not sent");
+    // NIMBO_BENCH_SQL_PROFILE=1: where the database's time went, statement by statement (of
+    // the last repetition).
+    if (profile && *profile == '1')
+        for (const auto& [sql, p] : count.perStatement())
+            std::fprintf(stderr, "%9.3f ms %6lld x %s\n",
+                         std::chrono::duration<double, std::milli>(p.time).count(), p.count,
+                         sql.c_str());
     const double orders = static_cast<double>(kOrders) * static_cast<double>(state.iterations());
     state.counters["ms_por_pedido"] = 1000 * seconds / orders;
     state.counters["fora_http_pct"] = 100 * outside / seconds;
