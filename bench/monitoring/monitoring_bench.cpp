@@ -108,9 +108,11 @@ CountingBackend& counter(data::Database& db) {
     return dynamic_cast<CountingBackend&>(db.backend());
 }
 
+// Each data set is made at its first use and removed at exit (folder deleted, server
+// database dropped).
 OrderBenchData& sqliteOrders() {
-    static OrderBenchData* data = [] {
-        auto* d = new OrderBenchData(kOrders, kItems, counted);
+    static const std::unique_ptr<OrderBenchData> data = [] {
+        auto d = std::make_unique<OrderBenchData>(kOrders, kItems, counted);
         prepareRavex(d->db());
         return d;
     }();
@@ -121,8 +123,8 @@ OrderBenchData& sqliteOrders() {
 // layer and the statements as before, without the flushes. Set here only; the program never
 // runs so.
 OrderBenchData& sqliteOrdersWithoutSync() {
-    static OrderBenchData* data = [] {
-        auto* d = new OrderBenchData(kOrders, kItems, counted);
+    static const std::unique_ptr<OrderBenchData> data = [] {
+        auto d = std::make_unique<OrderBenchData>(kOrders, kItems, counted);
         std::string pragmas = "PRAGMA main.synchronous = OFF;";
         for (const char* schema : {"NIMBO", "NIMBO_VEN", "NIMBO_FIN", "NIMBO_FIS", "NIMBO_MAT",
                                    "NIMBO_FRO", "NIMBO_RH", "NIMBO_NFE"})
@@ -135,13 +137,13 @@ OrderBenchData& sqliteOrdersWithoutSync() {
 }
 
 OrderBenchData* postgresOrders() {
-    static OrderBenchData* data = []() -> OrderBenchData* {
+    static const std::unique_ptr<OrderBenchData> data = []() -> std::unique_ptr<OrderBenchData> {
         if (benchPostgresServer().empty()) return nullptr;
-        auto* d = new OrderBenchData(benchPostgresServer(), kOrders, kItems, counted);
+        auto d = std::make_unique<OrderBenchData>(benchPostgresServer(), kOrders, kItems, counted);
         prepareRavex(d->db());
         return d;
     }();
-    return data;
+    return data.get();
 }
 
 void sendOrders(benchmark::State& state, OrderBenchData& data) {
@@ -223,8 +225,8 @@ void prepareRoutes(OrderBenchData& d) {
 }
 
 OrderBenchData& routeOrders() {
-    static OrderBenchData* data = [] {
-        auto* d = new OrderBenchData(kRoutes * kOrdersPerRoute, 1);
+    static const std::unique_ptr<OrderBenchData> data = [] {
+        auto d = std::make_unique<OrderBenchData>(kRoutes * kOrdersPerRoute, 1);
         prepareRoutes(*d);
         return d;
     }();
@@ -232,13 +234,14 @@ OrderBenchData& routeOrders() {
 }
 
 OrderBenchData* postgresRouteOrders() {
-    static OrderBenchData* data = []() -> OrderBenchData* {
+    static const std::unique_ptr<OrderBenchData> data = []() -> std::unique_ptr<OrderBenchData> {
         if (benchPostgresServer().empty()) return nullptr;
-        auto* d = new OrderBenchData(benchPostgresServer(), kRoutes * kOrdersPerRoute, 1);
+        auto d =
+            std::make_unique<OrderBenchData>(benchPostgresServer(), kRoutes * kOrdersPerRoute, 1);
         prepareRoutes(*d);
         return d;
     }();
-    return data;
+    return data.get();
 }
 
 // Back to routes not retrieved yet (outside the timing).
