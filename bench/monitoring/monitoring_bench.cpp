@@ -11,7 +11,8 @@
 //
 //   monitoring_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=5
 //
-// NIMBO_BENCH_PG=<conninfo> runs the orders and the routes on PostgreSQL too.
+// NIMBO_BENCH_PG=<conninfo> runs the orders and the routes on PostgreSQL too;
+// NIMBO_BENCH_SQL_PROFILE=1 prints, for the orders, the time spent in each statement.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
