@@ -52,7 +52,8 @@ TEST(ReturnFieldsTest, NumbersUseThePoint) {
         {"12", 12},  {"12.5", 12.5}, {"-3", -3},    {"+4", 4},
         {".5", 0.5}, {"5.", 5},      {"1E3", 1000}, {"000000000001001", 1001}};
     for (const auto& [t, v] : bons) EXPECT_EQ(numeroDoCampo(t, 1, "x"), v) << t;
-    for (const std::string t : {"", "12,5", "1.2.3", "12A", " 1", "-", "e5", "1e"})
+    for (const std::string t :
+         {"", "12,5", "1.2.3", "12A", " 1", "-", "e5", "1e", "1e999", "-1E400"})
         EXPECT_THROW(numeroDoCampo(t, 4, "pedido"), Error) << t;
     try {
         numeroDoCampo("12A", 4, "pedido");

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -99,6 +100,37 @@ size_t SecretScanner::scanDatabase(const fs::path& folder) {
             sqlite3_finalize(st);
         }
         sqlite3_close(db);
+    }
+    return values;
+}
+
+size_t SecretScanner::scanServerDatabase(data::Backend& server) {
+    const data::Result columns = server.run(
+        "SELECT table_schema, table_name, column_name FROM information_schema.columns"
+        " WHERE table_schema LIKE 'nimbo%' AND data_type IN ('text', 'character varying',"
+        " 'character', 'bytea', 'xml', 'json', 'jsonb')"
+        " ORDER BY table_schema, table_name, ordinal_position",
+        {});
+    const auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    size_t values = 0;
+    for (const auto& row : columns.rows) {
+        const std::string schema = row[0].asString(), table = row[1].asString(),
+                          column = row[2].asString();
+        const std::string where = upper(schema) + "." + upper(table) + "." + upper(column);
+        if (allowed_.count(where)) continue;
+        // Catalog names, quoted: they come from the server, never from outside.
+        const data::Result r = server.run("SELECT \"" + column + "\" FROM \"" + schema + "\".\"" +
+                                              table + "\" WHERE \"" + column + "\" IS NOT NULL",
+                                          {});
+        for (const auto& v : r.rows) {
+            scanText(where, v[0].type() == Value::Type::Bytes
+                                ? std::string(v[0].asBytes().begin(), v[0].asBytes().end())
+                                : v[0].asString());
+            ++values;
+        }
     }
     return values;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // Looks for secrets where they must never be: text captured from a program, every file under
-// a folder, every column of every table of an embedded database folder. What it looks for:
+// a folder, every column of every table of an embedded database folder or of the ERP's schemas on a
+// server. What it looks for:
 // the exact secrets it is given, and any credentials of a Basic or Bearer authorization that
 // were not masked.
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "data/backend.h"
 
 namespace nimbo::test {
 
@@ -29,6 +32,9 @@ class SecretScanner {
     // Every column of every table of each schema file of an embedded database folder, tables
     // enumerated from each file's catalog. Returns the number of values scanned.
     size_t scanDatabase(const std::filesystem::path& folder);
+    // Every text and binary column of every table of the ERP's schemas on a database server,
+    // columns enumerated from the server's catalog. Returns the number of values scanned.
+    size_t scanServerDatabase(data::Backend& server);
 
     const std::vector<SecretFound>& found() const { return found_; }
     std::string report() const;

@@ -1,16 +1,18 @@
-// No secret in the clear after the whole demo walk: the five planners' exports, imports and
-// undos, the initial loads, the registration check at SEFAZ, the Visilog route service, the
-// Ravex operations under each of its three sign-in schemes, and then every misbehaviour of
-// each simulated service. Every table's text, every file written, every stream the batch
-// command printed is scanned for the demo's passwords, the Basic credentials they make, the
-// tokens the Ravex twin handed out and any unmasked authorization value. The batch command
-// prints an error the way the error window keeps it as technical text (the raw message).
+// No secret in the clear after the whole demo walk, on the embedded database and on the server: the
+// five planners' exports, imports and undos, the initial loads, the registration check at SEFAZ,
+// the Visilog route service, the Ravex operations under each of its three sign-in schemes, and then
+// every misbehaviour of each simulated service. Every table's text, every file written, every
+// stream the batch command printed is scanned for the demo's passwords, the Basic credentials they
+// make, the tokens the Ravex twin handed out and any unmasked authorization value. The batch
+// command prints an error the way the error window keeps it as technical text (the raw message).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <regex>
 #include <sstream>
 
 #include <httplib.h>
@@ -21,12 +23,14 @@
 #include "fake_services.h"
 #include "ravex/ravex_twin.h"
 #include "secret_scan.h"
+#include "support/test_database.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using nimbo::Value;
+using nimbo::test::BackendKind;
 using nimbo::test::Outcome;
 using nimbo::test::SecretScanner;
 
@@ -53,24 +57,39 @@ const char* const kCredentialColumns[] = {
     "NIMBO_MAT.INTEGRACAO_API.TOKEN",
 };
 
-class SecretsAuditTest : public ::testing::Test {
+class SecretsAuditTest : public ::testing::TestWithParam<BackendKind> {
   protected:
     void SetUp() override {
-        work_ = fs::temp_directory_path() / ("nimbo-segredos-" + std::to_string(::getpid()));
+        if (GetParam() == BackendKind::PostgreSQL && !nimbo::test::postgresAvailable())
+            GTEST_SKIP() << "NIMBO_TEST_PG is not set";
+        work_ = fs::temp_directory_path() /
+                ("nimbo-segredos-" + std::to_string(::getpid()) + "-" + backendWord());
         fs::remove_all(work_);
         fs::create_directories(work_);
+        // The embedded demo database keeps its export folders inside its own folder; the
+        // server's demo database is given a folder for them.
         db_ = work_ / "demo-db";
-        const Outcome made = nimbo::test::run(work_, "demo-db '" + db_.string() + "' --orders 60");
+        Outcome made;
+        if (GetParam() == BackendKind::SQLite) {
+            exports_ = db_ / "remessas";
+            where_ = "--db '" + db_.string() + "'";
+            made = nimbo::test::run(work_, "demo-db '" + db_.string() + "' --orders 60");
+        } else {
+            server_ = std::make_unique<nimbo::test::TestDatabase>(BackendKind::PostgreSQL);
+            exports_ = work_ / "remessas";
+            where_ = "--pg '" + server_->location() + "'";
+            made = nimbo::test::run(work_,
+                                    where_ + " demo-db '" + exports_.string() + "' --orders 60");
+        }
         ASSERT_EQ(made.code, 0) << made.err;
         record("demo-db", made);
 
         port_ = services_.start();
         const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-        auto b = nimbo::data::openSqliteFolder(db_.string());
-        b->run("UPDATE NIMBO_NFE.PARAMETROS SET EDOC_PORTA = ?1",
-               {Value(static_cast<double>(port_))});
-        b->run("UPDATE NIMBO_MAT.INTEGRACAO_API SET URL = REPLACE(URL, ?1, ?2)",
-               {Value("http://127.0.0.1:18080"), Value(base)});
+        sql("UPDATE NIMBO_NFE.PARAMETROS SET EDOC_PORTA = ?1", {Value(static_cast<double>(port_))});
+        sql("UPDATE NIMBO_MAT.INTEGRACAO_API SET URL = REPLACE(URL, ?1, ?2)",
+            {Value("http://127.0.0.1:18080"), Value(base)});
+        auto b = open();
         // Fleet and spreadsheet folder of the Visilog twin, as scripts/demo sets them.
         std::string fleet = "[";
         auto vehicles = b->run(
@@ -86,9 +105,8 @@ class SecretsAuditTest : public ::testing::Test {
         httplib::Client control("127.0.0.1", port_);
         ASSERT_TRUE(control.Put("/_control/visilog/vehicles", fleet, "application/json"));
         // The folder's path holds no character a query string would need encoded.
-        ASSERT_TRUE(
-            control.Post("/_control/visilog/folder?path=" + (db_ / "remessas" / "2").string(), "",
-                         "text/plain"));
+        ASSERT_TRUE(control.Post("/_control/visilog/folder?path=" + (exports_ / "2").string(), "",
+                                 "text/plain"));
 
         settings_ = work_ / "nimbo.ini";
         std::ofstream(settings_) << "[database]\npassword = " << kDatabasePassword
@@ -99,13 +117,22 @@ class SecretsAuditTest : public ::testing::Test {
     void TearDown() override {
         services_.stop();
         std::error_code ec;
-        fs::remove_all(work_, ec);
+        if (!work_.empty()) fs::remove_all(work_, ec);
+        server_.reset();
+    }
+
+    std::string backendWord() const {
+        return GetParam() == BackendKind::SQLite ? "sqlite" : "postgres";
+    }
+    // A connection of the test's own to the demo database.
+    std::unique_ptr<nimbo::data::Backend> open() const {
+        return server_ ? server_->openSession() : nimbo::data::openSqliteFolder(db_.string());
     }
 
     // The batch command on the demo database; both streams kept for the scan.
     Outcome cli(const std::string& args) {
-        const Outcome r = nimbo::test::run(
-            work_, "--db '" + db_.string() + "' --config '" + settings_.string() + "' " + args);
+        const Outcome r =
+            nimbo::test::run(work_, where_ + " --config '" + settings_.string() + "' " + args);
         record(args, r);
         return r;
     }
@@ -113,13 +140,24 @@ class SecretsAuditTest : public ::testing::Test {
         streams_.push_back({"stdout de " + args, r.out});
         streams_.push_back({"stderr de " + args, r.err});
     }
+    // A statement with "?1", "?2"... placeholders, in the backend's own form.
     void sql(const std::string& statement, const std::vector<Value>& args = {}) {
-        nimbo::data::openSqliteFolder(db_.string())->run(statement, args);
+        auto b = open();
+        static const std::regex placeholder(R"(\?([0-9]+))");
+        b->run(b->kind() == BackendKind::SQLite
+                   ? statement
+                   : std::regex_replace(statement, placeholder, "$$$1"),
+               args);
     }
     double count(const std::string& table) {
-        auto r =
-            nimbo::data::openSqliteFolder(db_.string())->run("SELECT COUNT(*) FROM " + table, {});
+        auto r = open()->run("SELECT COUNT(*) FROM " + table, {});
         return r.rows.at(0).at(0).asDouble();
+    }
+    // The demo database's tables, files and export folders.
+    void scanStorage(SecretScanner& scanner, size_t* values = nullptr) {
+        scanner.scanFiles(GetParam() == BackendKind::SQLite ? db_ : exports_);
+        const size_t n = server_ ? scanner.scanServerDatabase(*open()) : scanner.scanDatabase(db_);
+        if (values) *values = n;
     }
     // Company 1's sign-in scheme letter for the monitoring services, the stored token gone so
     // the next operation signs in again.
@@ -187,12 +225,12 @@ class SecretsAuditTest : public ::testing::Test {
                 if (name.starts_with("REMESSA_CLIENTE")) customers = f;
             }
             ASSERT_FALSE(orders.empty() || customers.empty()) << exports[company].out;
-            const fs::path ret = db_ / "remessas" / std::to_string(company) / "ROTAS.txt";
+            const fs::path ret = exports_ / std::to_string(company) / "ROTAS.txt";
             const Outcome planned =
                 nimbo::test::runProgram(work_, NIMBO_FAKE_SERVICES_PATH,
                                         std::string("plan --layout ") + layout + " --orders '" +
-                                            orders + "' --customers '" + customers + "' --db '" +
-                                            db_.string() + "' --out '" + ret.string() + "'");
+                                            orders + "' --customers '" + customers + "' " + where_ +
+                                            " --out '" + ret.string() + "'");
             record("plan", planned);
             ASSERT_EQ(planned.code, 0) << planned.err;
             const Outcome imported = cli("--yes import --company " + std::to_string(company) +
@@ -280,12 +318,14 @@ class SecretsAuditTest : public ::testing::Test {
 
     nimbo::fake::FakeServices services_;
     int port_ = 0;
-    fs::path work_, db_, settings_;
+    fs::path work_, db_, exports_, settings_;
+    std::string where_;  // the batch command's option naming the database
+    std::unique_ptr<nimbo::test::TestDatabase> server_;
     std::string period_;
     std::vector<std::pair<std::string, std::string>> streams_;
 };
 
-TEST_F(SecretsAuditTest, NoSecretAfterTheDemoWalkAndEveryServiceFailure) {
+TEST_P(SecretsAuditTest, NoSecretAfterTheDemoWalkAndEveryServiceFailure) {
     demoWalk();
     failureScenarios();
 
@@ -297,8 +337,9 @@ TEST_F(SecretsAuditTest, NoSecretAfterTheDemoWalkAndEveryServiceFailure) {
     for (const std::string& t : tokens) scanner.addSecret(t);
 
     for (const auto& [where, text] : streams_) scanner.scanText(where, text);
-    scanner.scanFiles(db_);
-    EXPECT_GT(scanner.scanDatabase(db_), 1000u);
+    size_t values = 0;
+    scanStorage(scanner, &values);
+    EXPECT_GT(values, 1000u);
     EXPECT_TRUE(scanner.found().empty()) << scanner.report();
 
     // The walk reached what it audits: service calls logged, replies cached, files written.
@@ -309,34 +350,36 @@ TEST_F(SecretsAuditTest, NoSecretAfterTheDemoWalkAndEveryServiceFailure) {
 
 // The scanner finds what it is told to look for, in each place it looks, and leaves the
 // configured credentials alone.
-TEST_F(SecretsAuditTest, TheScannerFindsAPlantedSecretWhereverItIs) {
+TEST_P(SecretsAuditTest, TheScannerFindsAPlantedSecretWhereverItIs) {
     const std::string planted = "segredo-plantado-42";
     SecretScanner clean = scannerWithKnownSecrets();
     clean.addSecret(planted);
-    clean.scanFiles(db_);
-    clean.scanDatabase(db_);
+    scanStorage(clean);
     clean.scanText("stdout", "nada aqui; Authorization: Bearer ***");
     EXPECT_TRUE(clean.found().empty()) << clean.report();
 
     sql("UPDATE NIMBO_MAT.INTEGRACAO_API SET TOKEN = ?1", {Value(planted)});
     sql("INSERT INTO NIMBO.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('1', 'SP', ?1)",
         {Value("<x>" + planted + "</x>")});
-    std::ofstream(db_ / "remessas" / "3" / "log.txt") << "linha com " << planted << "\n";
+    std::ofstream(exports_ / "3" / "log.txt") << "linha com " << planted << "\n";
 
     SecretScanner scanner = scannerWithKnownSecrets();
     scanner.addSecret(planted);
-    scanner.scanFiles(db_);
-    scanner.scanDatabase(db_);
+    scanStorage(scanner);
     scanner.scanText("stderr", "Erro: Authorization: Bearer rvx.0123456789abcdef");
     scanner.scanText("stdout", "ajuda: Basic " + nimbo::test::basicCredentials("edoc", "x"));
     std::multiset<std::string> where;
     for (const auto& f : scanner.found()) where.insert(f.where);
     EXPECT_EQ(where.count("NIMBO.CACHE_CADASTRO.XML"), 1u) << scanner.report();
-    EXPECT_EQ(where.count((db_ / "remessas" / "3" / "log.txt").string()), 1u) << scanner.report();
+    EXPECT_EQ(where.count((exports_ / "3" / "log.txt").string()), 1u) << scanner.report();
     EXPECT_EQ(where.count("stderr"), 1u) << scanner.report();
     EXPECT_EQ(where.count("stdout"), 1u) << scanner.report();
     EXPECT_EQ(where.count("NIMBO_MAT.INTEGRACAO_API.TOKEN"), 0u) << scanner.report();
     EXPECT_EQ(scanner.found().size(), 4u) << scanner.report();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SecretsAuditTest,
+                         ::testing::Values(BackendKind::SQLite, BackendKind::PostgreSQL),
+                         nimbo::test::backendName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 // clean run completes the job. The moments are drawn uniformly over an unkilled run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -26,16 +27,20 @@ class KillTrials : public DemoTrialTest {
     int trials() const { return sizeFromEnvironment("NIMBO_TRIALS", 3); }
 
     // Starts `args`, kills it after a moment drawn over `whole`; whether the kill came
-    // before the end (an exit is checked as a normal end).
-    bool killedAtRandom(const std::vector<std::string>& args, std::chrono::microseconds whole,
+    // before the end (an exit is checked as a normal end). A run that ended before its moment
+    // took at most that long: later moments are drawn over that, so that a first run timed
+    // on a busy machine does not leave most of the moments after the end.
+    bool killedAtRandom(const std::vector<std::string>& args, std::chrono::microseconds& whole,
                         int trial) {
         auto child = startCli(args, "trial-" + std::to_string(trial));
-        std::uniform_int_distribution<long long> when(0, whole.count());
-        std::this_thread::sleep_for(std::chrono::microseconds(when(random_)));
+        std::uniform_int_distribution<long long> draw(0, whole.count());
+        const std::chrono::microseconds when(draw(random_));
+        std::this_thread::sleep_for(when);
         child->kill9();
         const ProcessEnd end = child->wait();
         if (!end.killed()) {
             EXPECT_EQ(end.code, 0) << end.out << end.err;
+            whole = std::max(when, std::chrono::microseconds(1000));
         }
         return end.killed();
     }
@@ -117,7 +122,7 @@ TEST_P(KillTrials, ImportKilledAtRandomMomentsIsAllOrNothing) {
 
     // An unkilled run: how long it takes and how many orders it attaches.
     ProcessEnd whole;
-    const auto duration = timed([&] { whole = cli(import); });
+    auto duration = timed([&] { whole = cli(import); });
     ASSERT_EQ(whole.code, 0) << whole.out << whole.err;
     const long long planned = state().attached;
     ASSERT_GT(planned, 0);
@@ -203,7 +208,7 @@ TEST_P(KillTrials, ExportKilledAtRandomMomentsLeavesNoFileWithoutItsOrders) {
     };
 
     ProcessEnd whole;
-    const auto duration = timed([&] { whole = cli(exportRun); });
+    auto duration = timed([&] { whole = cli(exportRun); });
     ASSERT_EQ(whole.code, 0) << whole.out << whole.err;
     const std::set<double> orders = recorded();
     ASSERT_FALSE(orders.empty());

@@ -62,14 +62,17 @@ std::string textoDoCampo(std::string_view campo) {
 }
 
 double numeroDoCampo(const std::string& texto, size_t linha, const char* campo) {
-    if (!ehNumero(texto))
-        throw Error("Linha " + std::to_string(linha) + ": " + aspas(texto) +
-                    " não é um número válido (" + campo + ").");
+    const auto invalido = [&] {
+        return Error("Linha " + std::to_string(linha) + ": " + aspas(texto) +
+                     " não é um número válido (" + campo + ").");
+    };
+    if (!ehNumero(texto)) throw invalido();
     // from_chars takes no leading "+".
     std::string_view t = texto;
     if (t[0] == '+') t.remove_prefix(1);
     double valor = 0;
-    std::from_chars(t.data(), t.data() + t.size(), valor);
+    // A number no double can hold ("1e999") would otherwise be read as 0.
+    if (std::from_chars(t.data(), t.data() + t.size(), valor).ec != std::errc()) throw invalido();
     return valor;
 }
 
