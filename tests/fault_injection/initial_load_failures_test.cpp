@@ -1,5 +1,5 @@
-// The initial load's product and vehicle runs failing at each of their statements in turn: the
-// planner's file is published whole or not at all, the database (scratch lists aside, which are the
+// The initial load's three runs failing at each of their statements in turn: the planner's
+// file is published whole or not at all, the database (scratch lists aside, which are the
 // session's own) is as before, and the person got one message that carries the database's
 // error.
 #include <gtest/gtest.h>
@@ -100,6 +100,11 @@ TEST_P(InitialLoadFaultTest, VehiclesForPathFind) {
     walk("Carga de veículos", 3, [](ListasCargaInicial& l) {
         return routing::gerarCargaVeiculos(l, [](const std::vector<double>&) { return true; });
     });
+}
+
+TEST_P(InitialLoadFaultTest, CustomersForRoadnet) {
+    walk("Carga de clientes", 5,
+         [](ListasCargaInicial& l) { return routing::gerarCargaClientes(l); });
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(InitialLoadFaultTest);
