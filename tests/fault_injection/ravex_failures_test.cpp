@@ -93,18 +93,19 @@ class RavexFaultTest : public MonitoringTest {
 
 TEST_P(RavexFaultTest, EveryStatementOfTheRouteRetrieval) {
     long statements = 0;
+    std::vector<std::string> log;
     {
         FailingDatabase f(testDatabase());
         RecordedLines clean;
         f.backend().failAt(0, FailureKind::Constraint);
         ASSERT_TRUE(monitoring::processaRetorno(f.db(), 1, clean, options()).ok()) << clean.all();
         statements = f.backend().calls();
+        log = f.backend().callLog();
         ASSERT_EQ(storedRoutes(), 2);
     }
     const std::vector<Injection> injections = injectionsFor(statements);
     for (const Injection& inj : injections) {
-        SCOPED_TRACE(std::string("Ravex: falha ") + failureKindName(inj.kind) + " no comando " +
-                     std::to_string(inj.at) + " de " + std::to_string(statements));
+        SCOPED_TRACE(injectionTrace("Ravex", inj, log));
         restart();
         const std::string before = pointer();
         RecordedLines linhas;
@@ -112,26 +113,35 @@ TEST_P(RavexFaultTest, EveryStatementOfTheRouteRetrieval) {
         {
             FailingDatabase f(testDatabase());
             f.backend().failAt(inj.at, inj.kind);
+            // The window's reading of its settings comes before any operation: its failure
+            // reaches the routing window's handler, the error window, as the only message.
+            std::string escaped;
             try {
                 r = monitoring::processaRetorno(f.db(), 1, linhas, options());
             } catch (const std::exception& e) {
-                ADD_FAILURE() << "exceção escapou: " << e.what();
+                escaped = e.what();
             }
             ASSERT_TRUE(f.backend().fired());
             if (f.alive()) {
                 EXPECT_FALSE(f.db().inTransaction());
             }
+            const std::string& raised = f.backend().raised();
+            const std::string erro = raised.substr(0, raised.find('\n'));
             const int stored = storedRoutes();
-            if (r.ok()) {
+            if (!escaped.empty()) {
+                EXPECT_EQ(f.backend().calls(), 1) << "exceção escapou: " << escaped;
+                EXPECT_NE(escaped.find(erro), std::string::npos) << escaped;
+                EXPECT_TRUE(linhas.lines.empty()) << linhas.all();
+                EXPECT_EQ(stored, 0);
+            } else if (r.ok()) {
                 // The failure hit a statement whose outcome the run does not depend on.
                 EXPECT_EQ(stored, 2) << linhas.all();
             } else {
-                const std::vector<std::string> red = linhas.of(LineColour::Red);
-                ASSERT_FALSE(red.empty()) << linhas.all();
+                // A call that failed says so in red; an error no call reported is shown by
+                // the operation's handler. Either way a line carries the database's error.
                 bool explained = false;
-                const std::string& raised = f.backend().raised();
-                for (const std::string& l : red)
-                    explained |= l.find(raised.substr(0, raised.find('\n'))) != std::string::npos;
+                for (const auto& [texto, cor] : linhas.lines)
+                    explained |= texto.find(erro) != std::string::npos;
                 EXPECT_TRUE(explained) << linhas.all();
                 if (stored < 2) {
                     EXPECT_EQ(pointer(), before);
