@@ -55,8 +55,7 @@ const char* const kNaoRegistrados =
 
 const char* const kRemessaInterrompida =
     "Não foi possível concluir a entrega dos arquivos de uma exportação interrompida da "
-    "empresa! Nenhum arquivo foi gerado e os pedidos continuam pendentes. \rOcorreu o seguinte "
-    "erro: ";
+    "empresa! Nenhum arquivo foi gerado. \rOcorreu o seguinte erro: ";
 const char* const kListasNaoAtualizadas =
     " \rNão foi possível atualizar as listas de pedidos; use \"Localizar\" para vê-las. "
     "\rOcorreu o seguinte erro: ";
@@ -165,9 +164,8 @@ std::unique_ptr<RemessaEmCurso> iniciaRemessa(RoutingSession& s) {
 // Every "Gerar" first finishes what an interrupted run of the company left, also when
 // nothing is pending any more (that run recorded its orders just before it was interrupted,
 // and only the renaming of its files was left). While another run of the company holds the
-// lock, that run does it.
-// When that fails the run stops there with one message: the run would take the same step
-// again, holding the lock, before it wrote anything, and fail there a second time.
+// lock, that run does it. When that fails the run stops there with one message: it would
+// take the same step again, holding the lock, before writing anything, and fail a second time.
 void concluiRemessasInterrompidas(RoutingSession& s) {
     const auto trava = s.db().backend().tryLock(nomeTrava(s));
     if (!trava) return;

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "export_run_fixture.h"
 #include "failure_walk.h"
+#include "routing/visilog/visilog_spreadsheets.h"
 #include "support/table_dump.h"
 
 namespace nimbo::test {
@@ -34,6 +35,8 @@ class ExportFaultTest : public ExportRunTest {
     void prepare(double layout) {
         for (double p : {1.0, 2.0}) fx->addOrder({.sequencial = p});
         setLayout(layout);
+        // The generic planner's writer wants its folder to be there.
+        if (layout == 1) std::filesystem::create_directories(folder_);
     }
     void restart(double layout) {
         std::filesystem::remove_all(folder_);
@@ -48,7 +51,7 @@ class ExportFaultTest : public ExportRunTest {
         db.setServerClock(&serverClock_);
         dialogs.setDefaultConfirmation(true);
         NullProgress progress;
-        routing::RoutingSession session(db, dialogs, progress, {});
+        routing::RoutingSession session(db, dialogs, progress, features_);
         session.selectCompany(1);
         session.setPeriod(dia(1), dia(31));
         session.setActiveTab(OrderTab::Pendentes);
@@ -108,6 +111,9 @@ class ExportFaultTest : public ExportRunTest {
                     // and why the lists could not be searched again when they could not.
                     EXPECT_EQ(sent.size(), 2u);
                     EXPECT_EQ(r.situacao, Situacao::Concluida);
+                    if (layout == 2) {
+                        EXPECT_EQ(customerRows().size(), 1u);
+                    }
                     if (messages[0].kind != Kind::Information) {
                         EXPECT_EQ(messages[0].kind, Kind::Warning);
                         // A session lost at a step the run does not depend on (taking the
@@ -118,7 +124,7 @@ class ExportFaultTest : public ExportRunTest {
                     }
                     for (const std::string& row : sent) {
                         const std::string file = row.substr(row.rfind('|') + 1);
-                        EXPECT_TRUE(std::filesystem::exists(file)) << row;
+                        EXPECT_TRUE(std::filesystem::exists(folder_ / file)) << row;
                     }
                 }
             }
@@ -142,6 +148,8 @@ class ExportFaultTest : public ExportRunTest {
         reportCoverage(path + "/" + backendName({GetParam(), 0}), statements,
                        static_cast<long>(injections.size()));
     }
+
+    routing::RoutingFeatures features_;
 };
 
 TEST_P(ExportFaultTest, PathFindLayout) {
@@ -150,6 +158,18 @@ TEST_P(ExportFaultTest, PathFindLayout) {
 
 TEST_P(ExportFaultTest, RoadnetLayout) {
     walk("Exportação Roadnet", 5);
+}
+
+TEST_P(ExportFaultTest, GenericLayout) {
+    walk("Exportação genérica", 1);
+}
+
+// The spreadsheets of the orders and of their new customer, whose integration row is
+// recorded with the orders'.
+TEST_P(ExportFaultTest, VisilogLayout) {
+    features_.escritoresVisilog = {visilog::GeraPlanilhaClientesSessao,
+                                   visilog::GeraPlanilhaPedidosSessao};
+    walk("Exportação Visilog", 2);
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(ExportFaultTest);
