@@ -1,5 +1,6 @@
 #include "monitoring/service_call.h"
 
+#include "core/errors.h"
 #include "core/value.h"
 #include "monitoring/json_field.h"
 #include "net/json.h"
@@ -120,9 +121,14 @@ bool Autenticacao(MonitoringSession& s, double idApi, const std::string& recurso
             s.accessToken = token;
             s.guardaToken(idApi, token, validadeDoToken(pedidoEm));
         } catch (const std::exception& e) {
+            // The answer was good and storing the token failed: the line says why, beside
+            // the answer it shows.
+            std::string linha = "Erro ao executar " + (texto.empty() ? e.what() : texto);
+            if (!texto.empty() && dynamic_cast<const DatabaseError*>(&e))
+                linha += " - Não foi possível gravar o token: " + std::string(e.what());
             if (texto.empty()) texto = e.what();
             s.pendente(status, "", "Validação Token Pendente", texto);
-            s.exibirLog("Erro ao executar " + texto, LineColour::Red);
+            s.exibirLog(linha, LineColour::Red);
             s.vErro = true;
             ok = false;
         }

@@ -53,10 +53,26 @@ const char* const kNaoRegistrados =
     "Não foi possível registrar os pedidos como enviados! Nenhum arquivo foi entregue ao "
     "roteirizador e os pedidos continuam pendentes. \rOcorreu o seguinte erro: ";
 
+const char* const kRemessaInterrompida =
+    "Não foi possível concluir a entrega dos arquivos de uma exportação interrompida da "
+    "empresa! Nenhum arquivo foi gerado. \rOcorreu o seguinte erro: ";
+const char* const kListasNaoAtualizadas =
+    " \rNão foi possível atualizar as listas de pedidos; use \"Localizar\" para vê-las. "
+    "\rOcorreu o seguinte erro: ";
+
 enum class Planejador { PathFind, Roadnet };
 
 std::string codigoEmpresa(const RoutingSession& s) {
     return std::to_string(static_cast<long long>(s.company()));
+}
+
+// A failure in the words the error window would give the person, followed by the database's
+// own text when those words are not it: the technical text is what support asks for.
+std::string comErroDoBanco(data::Database& db, const std::exception& e) {
+    const std::string bruto = e.what();
+    const std::string traduzido = data::TraduzErro(db, bruto);
+    if (traduzido == bruto) return bruto;
+    return traduzido + " \r\rMensagem técnica: " + bruto;
 }
 
 // Ends the run on a rule, after its message.
@@ -148,14 +164,15 @@ std::unique_ptr<RemessaEmCurso> iniciaRemessa(RoutingSession& s) {
 // Every "Gerar" first finishes what an interrupted run of the company left, also when
 // nothing is pending any more (that run recorded its orders just before it was interrupted,
 // and only the renaming of its files was left). While another run of the company holds the
-// lock, that run does it.
+// lock, that run does it. When that fails the run stops there with one message: it would
+// take the same step again, holding the lock, before writing anything, and fail a second time.
 void concluiRemessasInterrompidas(RoutingSession& s) {
     const auto trava = s.db().backend().tryLock(nomeTrava(s));
     if (!trava) return;
     try {
         remittance::recoverRemittanceFiles(s.db(), s.company());
     } catch (const Error& e) {
-        s.dialogs().warning(e.what());
+        interrompe(s, kRemessaInterrompida + comErroDoBanco(s.db(), e));
     }
 }
 
@@ -204,14 +221,28 @@ void retiraJaEnviados(RoutingSession& s, std::vector<Registro>& pedidos, bool ch
     s.dialogs().warning(kParteJaEnviada + lista + ".");
 }
 
+// The lists searched again once the run has written: the words that say how the run ended
+// are shown after it, with what made the search fail (the connection lost with the
+// recording, ...), so the person reads one message either way.
+std::string atualizaListas(RoutingSession& s) {
+    try {
+        s.refreshLists();
+        return {};
+    } catch (const Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        return kListasNaoAtualizadas + comErroDoBanco(s.db(), e);
+    }
+}
+
 // The integration rows of the run's orders and the publication of its files, all or
 // nothing (remittance_files.h); `registraClientes` writes the customers' rows first
-// (Visilog). The lists are searched again either way. A failure says what failed and leaves
-// the orders pending; the run then reports it failed.
+// (Visilog). The lists are searched again either way; then `sucesso` is shown. A failure
+// says what failed and leaves the orders pending; the run then reports it failed.
 template <typename Registro>
-bool registraEPublica(RoutingSession& s, RemessaEmCurso& remessa,
+void registraEPublica(RoutingSession& s, RemessaEmCurso& remessa,
                       const std::vector<Registro>& pedidos, const std::string& nomeArquivo,
-                      ResultadoExportacao& resultado,
+                      ResultadoExportacao& resultado, const char* sucesso,
                       const std::function<void()>& registraClientes = {}) {
     data::Database& db = s.db();
     try {
@@ -224,20 +255,26 @@ bool registraEPublica(RoutingSession& s, RemessaEmCurso& remessa,
         s.progress().hide();
         // Before the commit nothing happened; after it, a file could not get its name (the
         // message says which, and that the next export delivers it).
+        std::string mensagem;
         if (remessa.arquivos.committed()) {
-            s.dialogs().error(e.what());
+            mensagem = e.what();
             resultado.pedidosRegistrados = pedidos.size();
         } else {
-            s.dialogs().error(kNaoRegistrados + data::TraduzErro(db, e.what()));
+            mensagem = kNaoRegistrados + comErroDoBanco(db, e);
         }
-        s.refreshLists();
+        s.dialogs().error(mensagem + atualizaListas(s));
         resultado.situacao = Situacao::Falhou;
-        return false;
+        return;
     }
     resultado.pedidosRegistrados = pedidos.size();
     resultado.arquivos = remessa.arquivos.paths();
-    s.refreshLists();
-    return true;
+    s.progress().hide();
+    // The files are delivered and their orders recorded whatever the search says.
+    const std::string listas = atualizaListas(s);
+    if (listas.empty())
+        s.dialogs().information(sucesso);
+    else
+        s.dialogs().warning(sucesso + listas);
 }
 
 ResultadoExportacao falhou(ResultadoExportacao r) {
@@ -292,9 +329,8 @@ ResultadoExportacao exportaArquivosRemessa(RoutingSession& s, const data::RowSet
             db, s.dialogs(), s.progress(), pasta, empresa, pedidosRemessa, itens, destino);
     }
     if (!arquivoPedidos) return falhou(resultado);
-    if (!registraEPublica(s, *remessa, pedidos, *arquivoPedidos, resultado)) return resultado;
-    s.progress().hide();
-    s.dialogs().information(remittance::kArquivosGerados);
+    registraEPublica(s, *remessa, pedidos, *arquivoPedidos, resultado,
+                     remittance::kArquivosGerados);
     return resultado;
 }
 
@@ -335,8 +371,7 @@ ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::R
     for (const auto& p : pedidos) linhas.push_back(p.linha());
     const auto nome = grava(remittance::ArquivoRoteirizador::Pedidos, linhas);
     if (!nome) return falhou(resultado);
-    if (!registraEPublica(s, *remessa, pedidos, *nome, resultado)) return resultado;
-    s.dialogs().information(remittance::kArquivoGerado);
+    registraEPublica(s, *remessa, pedidos, *nome, resultado, remittance::kArquivoGerado);
     return resultado;
 }
 
@@ -393,9 +428,8 @@ ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
         for (const auto& c : clientes)
             AtualizaClienteIntegracao(s.db(), numeroDoRegistro(c.FCNPJ), *nomeClientes);
     };
-    if (!registraEPublica(s, *remessa, pedidos, *nome, resultado, registraClientes))
-        return resultado;
-    s.dialogs().information(remittance::kArquivoGerado);
+    registraEPublica(s, *remessa, pedidos, *nome, resultado, remittance::kArquivoGerado,
+                     registraClientes);
     return resultado;
 }
 

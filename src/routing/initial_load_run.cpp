@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "core/errors.h"
 #include "core/text/fixed_width.h"
 #include "data/shared_routines.h"
 #include "data/transaction.h"
@@ -28,6 +29,38 @@ const char* const kSelecioneUmVeiculo =
     "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique.";
 const char* const kEnvioCargaIndisponivel =
     "O envio de veículos pelo monitoramento de viagens não está disponível nesta instalação.";
+
+const char* const kListaClientesNaoAtualizada =
+    " \rNão foi possível atualizar a lista de clientes; use \"Localizar\" para vê-la. \rOcorreu "
+    "o seguinte erro: ";
+
+// The person's dialogs, holding back a writer's success message until the load has done
+// its last step, so that a failure of that step is told in the same message.
+class SucessoAdiado : public Dialogs {
+  public:
+    explicit SucessoAdiado(Dialogs& dialogs) : dialogs_(dialogs) {}
+    void information(const std::string& text) override { texto_ = text; }
+    void warning(const std::string& text) override { dialogs_.warning(text); }
+    void error(const std::string& text) override { dialogs_.error(text); }
+    bool confirm(const std::string& text) override { return dialogs_.confirm(text); }
+    std::string openFileName(const std::string& title,
+                             const std::vector<FileType>& types) override {
+        return dialogs_.openFileName(title, types);
+    }
+    std::string saveFileName(const std::string& title,
+                             const std::vector<FileType>& types) override {
+        return dialogs_.saveFileName(title, types);
+    }
+
+    const std::string& texto() const { return texto_; }
+    void mostra() {
+        if (!texto_.empty()) dialogs_.information(texto_);
+    }
+
+  private:
+    Dialogs& dialogs_;
+    std::string texto_;
+};
 
 ResultadoCarga resultado(Situacao situacao, std::string arquivo = {}) {
     return {situacao, std::move(arquivo)};
@@ -157,13 +190,30 @@ ResultadoCarga gerarCargaClientes(ListasCargaInicial& listas) {
 
     remittance::RemittanceQuery fonte = listas.fonteClientes();
     const double empresa = s.company();
+    SucessoAdiado dialogs(s.dialogs());
     const ResultadoCarga r = arquivosRoadnet(s)
                                  ? doEscritor(remittance::GeraRemessaClientesRoadnet(
-                                       s.db(), s.dialogs(), s.progress(), pasta, empresa, fonte))
+                                       s.db(), dialogs, s.progress(), pasta, empresa, fonte))
                                  : doEscritor(remittance::GeraRemessaClientesPathFind(
-                                       s.db(), s.dialogs(), s.progress(), pasta, empresa, fonte));
-    listas.localizaClientes();
+                                       s.db(), dialogs, s.progress(), pasta, empresa, fonte));
+    // The list is read again whatever the file's fate. When that fails the file stays (it
+    // is complete) and the person reads it in the one message of the load; after a writer
+    // that failed and said so, the list simply keeps what it showed.
+    std::string falhaLista;
+    try {
+        listas.localizaClientes();
+    } catch (const Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        falhaLista = e.what();
+    }
     s.progress().hide();
+    if (r.situacao == Situacao::Concluida) {
+        if (falhaLista.empty())
+            dialogs.mostra();
+        else
+            s.dialogs().warning(dialogs.texto() + kListaClientesNaoAtualizada + falhaLista);
+    }
     return r;
 }
 

@@ -20,6 +20,15 @@ std::vector<Injection> injectionsFor(long statements) {
     return out;
 }
 
+std::string injectionTrace(const std::string& path, const Injection& injection,
+                           const std::vector<std::string>& log) {
+    std::string out = path + ": falha " + failureKindName(injection.kind) + " no comando " +
+                      std::to_string(injection.at) + " de " + std::to_string(log.size());
+    if (injection.at >= 1 && static_cast<size_t>(injection.at) <= log.size())
+        out += " (" + log[static_cast<size_t>(injection.at) - 1] + ")";
+    return out;
+}
+
 FailingDatabase::FailingDatabase(const TestDatabase& tdb, const data::ParameterList& parameters) {
     auto backend = std::make_unique<FailingBackend>(tdb.openSession());
     backend_ = backend.get();
@@ -42,6 +51,18 @@ std::vector<ScriptedDialogs::Message> shownMessages(const ScriptedDialogs& dialo
     for (const auto& m : dialogs.messages())
         if (m.kind == Kind::Information || m.kind == Kind::Warning || m.kind == Kind::Error)
             out.push_back(m);
+    return out;
+}
+
+std::string describeMessages(const ScriptedDialogs& dialogs) {
+    using Kind = ScriptedDialogs::Kind;
+    std::string out;
+    for (const auto& m : shownMessages(dialogs)) {
+        const char* kind = m.kind == Kind::Error     ? "erro"
+                           : m.kind == Kind::Warning ? "aviso"
+                                                     : "informação";
+        out += std::string("\n[") + kind + "] " + m.text;
+    }
     return out;
 }
 

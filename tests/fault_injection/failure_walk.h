@@ -21,6 +21,11 @@ struct Injection {
     FailureKind kind;
 };
 
+// "PathFind: falha disco no comando 7 de 31 (INSERT INTO ...)": the trace of one injection,
+// naming the statement from the clean run's `log` (FailingBackend::callLog).
+std::string injectionTrace(const std::string& path, const Injection& injection,
+                           const std::vector<std::string>& log);
+
 // Every statement from 1 to `statements` once, the three kinds in turn; the first, every
 // fourth and the last with all three kinds.
 std::vector<Injection> injectionsFor(long statements);
@@ -43,6 +48,9 @@ class FailingDatabase {
 
 // The messages a run showed, confirmations and file questions left out.
 std::vector<ScriptedDialogs::Message> shownMessages(const ScriptedDialogs& dialogs);
+
+// The shown messages as "[erro] text" lines, for a test's failure output.
+std::string describeMessages(const ScriptedDialogs& dialogs);
 
 // Checks that `message` tells the person about the injected failure: it carries the first
 // line of the database's error and, when the code under test `framed` it, words of its own

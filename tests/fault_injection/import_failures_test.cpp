@@ -4,21 +4,36 @@
 // in as a clean run leaves them and one warning says what is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "core/ini_file.h"
+#include "data/installation_settings.h"
+#include "data/query.h"
 #include "failure_walk.h"
+#include "fake_services.h"
+#include "net/http_client.h"
 #include "return_fixture.h"
 #include "routing/returns/file_import.h"
 #include "routing/returns/imported_routes.h"
 #include "routing/returns/pathfind_return.h"
 #include "routing/returns/roadnet_return.h"
 #include "routing/returns/visilog_return.h"
+#include "routing/visilog/visilog_return_import.h"
 #include "support/table_dump.h"
 
 namespace nimbo::test {
 namespace {
 
 using Kind = ScriptedDialogs::Kind;
+
+// Two Visilog routes: orders 1 and 2 on ABC-1234, order 3 on DEF 5678.
+const char* const kRotasVisilog =
+    "[{\"ROT_CODROTA\":1,\"ROT_PLACA\":\"ABC-1234\",\"ROT_LISTPED\":["
+    "{\"PED_DOC\":1,\"PED_ROTA_SEQ\":1,\"PED_ROTA\":1},"
+    "{\"PED_DOC\":2,\"PED_ROTA_SEQ\":2,\"PED_ROTA\":1}]},"
+    "{\"ROT_CODROTA\":2,\"ROT_PLACA\":\"DEF 5678\",\"ROT_LISTPED\":["
+    "{\"PED_DOC\":3,\"PED_ROTA_SEQ\":1,\"PED_ROTA\":2}]}]";
 
 class ImportFaultTest : public ReturnTest {
   protected:
@@ -63,6 +78,7 @@ class ImportFaultTest : public ReturnTest {
     // The walk of one import: a clean run counts its statements, then each one fails in turn.
     void walk(const std::string& path, const Run& run) {
         long statements = 0;
+        std::vector<std::string> log;
         std::string clean, cleanRoutes;
         {
             FailingDatabase f(testDatabase());
@@ -72,6 +88,7 @@ class ImportFaultTest : public ReturnTest {
             ASSERT_GT(run(f.db(), dialogs, progress), 0)
                 << ::testing::PrintToString(dialogs.texts(Kind::Error));
             statements = f.backend().calls();
+            log = f.backend().callLog();
             clean = outcome(true);
             cleanRoutes = outcome(false);
         }
@@ -79,8 +96,7 @@ class ImportFaultTest : public ReturnTest {
         TableDump before = dumpTables(database().backend());
         const std::vector<Injection> injections = injectionsFor(statements);
         for (const Injection& inj : injections) {
-            SCOPED_TRACE(path + ": falha " + failureKindName(inj.kind) + " no comando " +
-                         std::to_string(inj.at) + " de " + std::to_string(statements));
+            SCOPED_TRACE(injectionTrace(path, inj, log));
             FailingDatabase f(testDatabase());
             ScriptedDialogs dialogs;
             NullProgress progress;
@@ -164,17 +180,70 @@ TEST_P(ImportFaultTest, RoadnetFile) {
 // The Visilog route list (as its route service or a saved answer gives it): two routes, the
 // carrier lookup of each vehicle.
 TEST_P(ImportFaultTest, VisilogRoutes) {
-    const std::string resposta =
-        "[{\"ROT_CODROTA\":1,\"ROT_PLACA\":\"ABC-1234\",\"ROT_LISTPED\":["
-        "{\"PED_DOC\":1,\"PED_ROTA_SEQ\":1,\"PED_ROTA\":1},"
-        "{\"PED_DOC\":2,\"PED_ROTA_SEQ\":2,\"PED_ROTA\":1}]},"
-        "{\"ROT_CODROTA\":2,\"ROT_PLACA\":\"DEF 5678\",\"ROT_LISTPED\":["
-        "{\"PED_DOC\":3,\"PED_ROTA_SEQ\":1,\"PED_ROTA\":2}]}]";
+    const std::string resposta = kRotasVisilog;
     walk("Visilog", [&](data::Database& db, ScriptedDialogs& dialogs, Progress& progress) {
         returns::ImportacaoVisilogRotas imp(db, dialogs, progress);
         imp.empresa = 1;
         imp.fretePadrao = "CIF";
         const double r = imp.processaRetorno(resposta);
+        guardaLista(imp.inconsistencias());
+        return r;
+    });
+}
+
+// The same routes as the Visilog route service answers them (its twin, in process, on a
+// free port): the query first, then the import of its answer, as "Processar Retorno" runs
+// them for a Visilog company.
+TEST_P(ImportFaultTest, VisilogRouteService) {
+    fake::FakeServices services;
+    services.start();
+    const data::InstallationSettings anterior = data::InstallationSettings::current();
+    data::InstallationSettings::setCurrent(data::InstallationSettings::fromIni(
+        IniFile::parse("[visilog]\nservidor = " + services.baseUrl() + "\n")));
+    struct Restaura {
+        const data::InstallationSettings& anterior;
+        ~Restaura() { data::InstallationSettings::setCurrent(anterior); }
+    } restaura{anterior};
+    net::HttpRequest roteiro{.method = "PUT",
+                             .url = services.baseUrl() + "/_control/visilog/answer",
+                             .body = std::string("T|") + kRotasVisilog};
+    ASSERT_TRUE(net::HttpClient().send(roteiro).success());
+    exec(
+        "UPDATE NIMBO_VEN.PARAMETROS SET USUARIO_WS_VISILOG = 'nimbo',"
+        " SENHA_WS_VISILOG = 'segredo', FRETE_PADRAO = 'CIF'");
+    // The company's parameter row as the window holds it, read before any walk.
+    data::Query q(database(), "SELECT * FROM NIMBO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
+    q.open();
+    data::RowSet parametros;
+    parametros.load(q);
+
+    walk("Visilog (serviço de rotas)", [&](data::Database& db, ScriptedDialogs& dialogs,
+                                           Progress& progress) {
+        const routing::ResultadoRetorno r =
+            visilog::importaRetornoVisilog({db, parametros, 1, DateTime::fromYmd(2024, 3, 1),
+                                            DateTime::fromYmd(2024, 3, 31), dialogs, progress});
+        const auto& colunas = r.inconsistencias.columns;
+        const auto descricao =
+            std::find(colunas.begin(), colunas.end(), "DESCRICAO_INCONSISTENCIA") - colunas.begin();
+        for (const auto& linha : r.inconsistencias.rows)
+            lista_ += linha.at(static_cast<size_t>(descricao)).asString() + "\n";
+        return r.codigo();
+    });
+}
+
+// The 14.6 layout of PathFind (the route of the monitoring service on every order): two
+// trips of one idRoute, its code and point of interest written to each order attached.
+TEST_P(ImportFaultTest, PathFind146File) {
+    const std::string conteudo =
+        linhas({cabecalhoPathFind("ABC-1234", 2, "120.5", "0"),
+                detalhePathFind146("RT01", "R-77", "ABC-1234", 1, "1", "POI-1"),
+                detalhePathFind146("RT01", "R-77", "ABC-1234", 2, "2", ""),
+                cabecalhoPathFind("DEF 5678", 1, "30", ""),
+                detalhePathFind146("RT02", "R-77", "DEF 5678", 1, "3", "POI-3")});
+    walk("PathFind 14.6", [&](data::Database& db, ScriptedDialogs& dialogs, Progress& progress) {
+        returns::ImportacaoPathFindRotas imp(db, dialogs, progress);
+        imp.fretePadrao = "CIF";
+        const double r = imp.processaRetorno14_6(arquivo("ROTAS.txt", conteudo), 1);
         guardaLista(imp.inconsistencias());
         return r;
     });

@@ -1,5 +1,5 @@
-// The initial load's product and vehicle runs failing at each of their statements in turn: the
-// planner's file is published whole or not at all, the database (scratch lists aside, which are the
+// The initial load's three runs failing at each of their statements in turn: the planner's
+// file is published whole or not at all, the database (scratch lists aside, which are the
 // session's own) is as before, and the person got one message that carries the database's
 // error.
 #include <gtest/gtest.h>
@@ -46,6 +46,7 @@ class InitialLoadFaultTest : public InitialLoadTest {
     void walk(const std::string& path, double layout, const Load& load) {
         setLayout(layout);
         long statements = 0;
+        std::vector<std::string> log;
         std::string file, bytes;
         {
             FailingDatabase f(testDatabase());
@@ -54,6 +55,7 @@ class InitialLoadFaultTest : public InitialLoadTest {
             ASSERT_EQ(r.situacao, Situacao::Concluida)
                 << ::testing::PrintToString(dialogs.texts(Kind::Error));
             statements = f.backend().calls();
+            log = f.backend().callLog();
             file = r.arquivo;
             bytes = bytesOf(file);
         }
@@ -61,8 +63,7 @@ class InitialLoadFaultTest : public InitialLoadTest {
         const TableDump before = dumpTables(database().backend());
         const std::vector<Injection> injections = injectionsFor(statements);
         for (const Injection& inj : injections) {
-            SCOPED_TRACE(path + ": falha " + failureKindName(inj.kind) + " no comando " +
-                         std::to_string(inj.at) + " de " + std::to_string(statements));
+            SCOPED_TRACE(injectionTrace(path, inj, log));
             FailingDatabase f(testDatabase());
             ScriptedDialogs dialogs;
             ResultadoCarga r;
@@ -74,9 +75,14 @@ class InitialLoadFaultTest : public InitialLoadTest {
                 EXPECT_FALSE(f.db().inTransaction());
             }
             const auto messages = shownMessages(dialogs);
-            ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(dialogs.texts(Kind::Error));
+            ASSERT_EQ(messages.size(), 1u) << describeMessages(dialogs);
             if (r.situacao == Situacao::Concluida) {
                 EXPECT_EQ(bytesOf(file), bytes);
+                // Written, and then a later step failed: one message says both.
+                if (messages[0].kind != Kind::Information) {
+                    EXPECT_EQ(messages[0].kind, Kind::Warning);
+                    expectExplains(messages[0].text, f.backend());
+                }
             } else {
                 EXPECT_EQ(r.situacao, Situacao::Falhou);
                 EXPECT_EQ(messages[0].kind, Kind::Error);
@@ -100,6 +106,11 @@ TEST_P(InitialLoadFaultTest, VehiclesForPathFind) {
     walk("Carga de veículos", 3, [](ListasCargaInicial& l) {
         return routing::gerarCargaVeiculos(l, [](const std::vector<double>&) { return true; });
     });
+}
+
+TEST_P(InitialLoadFaultTest, CustomersForRoadnet) {
+    walk("Carga de clientes", 5,
+         [](ListasCargaInicial& l) { return routing::gerarCargaClientes(l); });
 }
 
 NIMBO_INSTANTIATE_BOTH_BACKENDS(InitialLoadFaultTest);

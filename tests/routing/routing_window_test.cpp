@@ -379,7 +379,9 @@ TEST_F(RoutingWindowGeneration, RulesStopTheRunWithTheirMessage) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-TEST_F(RoutingWindowGeneration, ErrorsWithoutMessageEndQuietly) {
+// An error that no step told the person about reaches the error window (here the plain box
+// it falls back to) instead of ending the action quietly.
+TEST_F(RoutingWindowGeneration, ErrorsNoStepToldReachTheErrorWindow) {
     features.routing.verificacaoPendentes = [](data::Database&, data::RowSet&, Dialogs&,
                                                Progress& progress) {
         progress.setLabel("Consultando...");
@@ -391,7 +393,22 @@ TEST_F(RoutingWindowGeneration, ErrorsWithoutMessageEndQuietly) {
     w->B_Gerar->click();
     EXPECT_TRUE(w->pnlProgressBar->isHidden());
     EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_EQ(modalBoxes, 0);
+    EXPECT_EQ(modalTexts, std::vector<std::string>{"ORA-00001: unique constraint violated"});
+
+    // A step that told the person and aborted adds nothing.
+    modalTexts.clear();
+    features.routing.verificacaoPendentes = [](data::Database&, data::RowSet&, Dialogs& d,
+                                               Progress&) {
+        d.error("Falhou.");
+        throw Abort();
+    };
+    reopen();
+    search(w->tabPedidoPendente);
+    w->b_SelecionarTodos->click();
+    w->B_Gerar->click();
+    EXPECT_TRUE(w->pnlProgressBar->isHidden());
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error), std::vector<std::string>{"Falhou."});
+    EXPECT_TRUE(modalTexts.empty());
 }
 
 TEST_F(RoutingWindowGeneration, GerarDoesNothingOutsideTheOrdersTab) {

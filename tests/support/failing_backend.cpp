@@ -35,9 +35,11 @@ void FailingBackend::failAt(long n, FailureKind kind) {
     kind_ = kind;
     fired_ = false;
     raised_.clear();
+    log_.clear();
 }
 
-void FailingBackend::count(Call call) {
+void FailingBackend::count(Call call, const std::string& what) {
+    log_.push_back(what.substr(0, 100));
     if (++calls_ == failAt_) fail(call);
 }
 
@@ -102,47 +104,47 @@ void FailingBackend::failPostgres(Call call) {
 }
 
 data::Result FailingBackend::run(const std::string& sql, const std::vector<Value>& args) {
-    count(Call::Statement);
+    count(Call::Statement, sql);
     return inner_->run(sql, args);
 }
 
 void FailingBackend::runScript(const std::string& sql) {
-    count(Call::Statement);
+    count(Call::Statement, sql);
     inner_->runScript(sql);
 }
 
 void FailingBackend::begin() {
-    count(Call::Statement);
+    count(Call::Statement, "BEGIN");
     inner_->begin();
 }
 
 void FailingBackend::commit() {
-    count(Call::Commit);
+    count(Call::Commit, "COMMIT");
     inner_->commit();
 }
 
 double FailingBackend::nextSequenceValue(const std::string& name) {
-    count(Call::Statement);
+    count(Call::Statement, "sequência " + name);
     return inner_->nextSequenceValue(name);
 }
 
 std::vector<double> FailingBackend::nextSequenceValues(const std::string& name, size_t count_) {
-    count(Call::Statement);
+    count(Call::Statement, "sequência " + name);
     return inner_->nextSequenceValues(name, count_);
 }
 
 DateTime FailingBackend::serverNow() {
-    count(Call::Statement);
+    count(Call::Statement, "data do servidor");
     return inner_->serverNow();
 }
 
 std::string FailingBackend::currentUser() {
-    count(Call::Statement);
+    count(Call::Statement, "usuário do banco");
     return inner_->currentUser();
 }
 
 std::unique_ptr<data::SessionLock> FailingBackend::tryLock(const std::string& name) {
-    count(Call::Statement);
+    count(Call::Statement, "trava " + name);
     return inner_->tryLock(name);
 }
 

@@ -18,6 +18,7 @@
 // message has the shape the product's handlers see); the SQLite messages are SQLite's own.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/backend.h"
 
@@ -39,6 +40,9 @@ class FailingBackend : public data::Backend {
     bool fired() const { return fired_; }
     // The text of the error raised (empty before).
     const std::string& raised() const { return raised_; }
+    // What each counted call since the last failAt was ("BEGIN", "COMMIT", the start of a
+    // statement's text, ...), to name the statement a walk made fail.
+    const std::vector<std::string>& callLog() const { return log_; }
     // The real connection (dead after a lost connection on PostgreSQL).
     data::Backend& inner() { return *inner_; }
 
@@ -61,7 +65,7 @@ class FailingBackend : public data::Backend {
   private:
     enum class Call { Statement, Commit };
     // Counts one call; at the chosen one, raises the failure (never returns then).
-    void count(Call call);
+    void count(Call call, const std::string& what);
     [[noreturn]] void fail(Call call);
     [[noreturn]] void failPostgres(Call call);
     [[noreturn]] void failSqlite(Call call);
@@ -72,6 +76,7 @@ class FailingBackend : public data::Backend {
     FailureKind kind_ = FailureKind::Constraint;
     bool fired_ = false;
     std::string raised_;
+    std::vector<std::string> log_;
 };
 
 }  // namespace nimbo::test

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
 #include <set>
 
@@ -69,7 +70,16 @@ bool RemittanceFiles::reserve(const text::StagedName& name, const std::function<
                          " ARQUIVO_FINAL, CODIGO_EMPRESA, SITUACAO) VALUES (:T, :F, :E, 'G')",
                          {{"T", name.temporary}, {"F", name.final}, {"E", empresa_}});
     } catch (const DatabaseError&) {
-        if (rowExists(db_, name.temporary)) return false;  // another run took the name
+        // Another run may have taken the name. When even asking fails (the connection is
+        // gone), the insert's own error is the one to tell.
+        const std::exception_ptr refused = std::current_exception();
+        bool taken = false;
+        try {
+            taken = rowExists(db_, name.temporary);
+        } catch (const DatabaseError&) {
+            std::rethrow_exception(refused);
+        }
+        if (taken) return false;
         throw;
     }
     bool created = false;

@@ -141,6 +141,9 @@ remittance::ResultadoEscritor geraPlanilha(const DestinoPlanilha& d, const char*
             try {
                 std::filesystem::create_directories(d.pasta);
                 alvo = d.arquivos.remessa->reserveExact(d.pasta, nome).temporary;
+            } catch (const DatabaseError&) {
+                // The database could not take the file's row: the error below says why.
+                throw;
             } catch (const std::exception&) {
                 d.dialogs.warning(kErroSalvar + caminho.string());
                 return std::nullopt;

@@ -564,10 +564,15 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
                 dialogs_.warning(kEnvioMonitoramentoIndisponivel);
             B_LocalizarClick();
         }
-    } catch (...) {
-        // A step that fails has shown its own message, if it has one; the window only
-        // takes its progress panel away.
+    } catch (const Abort&) {
+        // A step that told the person what happened ends the action with it.
         progress_->hide();
+    } catch (...) {
+        // An error no step told (a database error while recording an order, a file that
+        // cannot be created) goes to the error window: ending quietly would let the person
+        // believe the orders were sent.
+        progress_->hide();
+        throw;
     }
 }
 
