@@ -297,8 +297,7 @@ TEST_P(EnviaPedidoTest, OtherLettersThanRavexSendNoOrder) {
         size_t pedidosAoServico;  // the JSON login asks for a token; Basic asks nothing
     } cases[] = {
         {"P", "LAYOUT_INTEGRACAO = 'P', ID_API_CARGA_PATHFIND = 1", 1},
-        {"T", "LAYOUT_INTEGRACAO = 'T', ID_API_CARGA_TRAFEGUS = 1, CODIGO_PGR_PADRAO = 'PGR-1'",
-         0},
+        {"T", "LAYOUT_INTEGRACAO = 'T', ID_API_CARGA_TRAFEGUS = 1, CODIGO_PGR_PADRAO = 'PGR-1'", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letra);
@@ -307,9 +306,10 @@ TEST_P(EnviaPedidoTest, OtherLettersThanRavexSendNoOrder) {
         setRegistry("DOMINIO", "1001");
         const auto r = envia();
         EXPECT_FALSE(r.concluida);
-        EXPECT_TRUE(lines.has("O envio de pedidos só está disponível na integração Ravex "
-                              "(layout X).",
-                              LineColour::Black))
+        EXPECT_TRUE(
+            lines.has("O envio de pedidos só está disponível na integração Ravex "
+                      "(layout X).",
+                      LineColour::Black))
             << lines.all();
         EXPECT_EQ(requests().size(), c.pedidosAoServico);
         EXPECT_TRUE(value("SELECT ID_INTEGRACAO_RAVEX FROM NIMBO_VEN.PEDIDO").isNull());

@@ -66,8 +66,8 @@ void SqliteSequences::exec(const char* sql) {
 void SqliteSequences::open() {
     if (counters_) return;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "sem memória";
         sqlite3_close_v2(db);
         throw DatabaseError("Não foi possível abrir as sequências " + file_ + ": " + msg);
@@ -77,9 +77,10 @@ void SqliteSequences::open() {
     try {
         // A file of one small table: the write-ahead log makes each committed step one
         // flush to the disk, and FULL keeps that flush, so no value is lost to a crash.
-        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-             "CREATE TABLE IF NOT EXISTS NIMBO_SEQUENCIA (NOME TEXT PRIMARY KEY,"
-             " VALOR INTEGER NOT NULL, INCREMENTO INTEGER NOT NULL)");
+        exec(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+            "CREATE TABLE IF NOT EXISTS NIMBO_SEQUENCIA (NOME TEXT PRIMARY KEY,"
+            " VALOR INTEGER NOT NULL, INCREMENTO INTEGER NOT NULL)");
     } catch (...) {
         sqlite3_close_v2(counters_);
         counters_ = nullptr;
