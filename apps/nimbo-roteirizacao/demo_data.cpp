@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "data/backend.h"
+#include "data/query.h"
 #include "data/transaction.h"
 #include "demo_data_catalog.h"
 #include "demo_data_writer.h"
@@ -41,6 +43,10 @@ DemoResult generateDemoData(data::Database& db, const DemoOptions& options) {
     writeCustomers(ctx);
     writeOrders(ctx);
     t.commit();
+    // The server plans its queries from its statistics, which a fill this size leaves out of
+    // date until autovacuum comes by: the first order list would be planned as if the tables
+    // were empty and take minutes instead of a fraction of a second.
+    if (db.backend().kind() == data::BackendKind::PostgreSQL) data::executeSql(db, "ANALYZE");
     return ctx.result;
 }
 

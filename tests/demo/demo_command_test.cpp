@@ -112,6 +112,14 @@ class ServerDatabase {
             .at(0)
             .asDouble();
     }
+    // The rows the server's planner believes `table` has (-1: never analysed).
+    double plannerRows(const std::string& table) const {
+        return nimbo::data::connectPostgres(conninfo())
+            ->run("SELECT reltuples FROM pg_class WHERE oid = '" + table + "'::regclass", {})
+            .rows.at(0)
+            .at(0)
+            .asDouble();
+    }
 
   private:
     static std::unique_ptr<nimbo::data::Backend> admin() {
@@ -137,6 +145,8 @@ TEST_F(DemoCommandTest, FillsAnEmptyServerDatabaseOnceAndAllOrNothing) {
     const Outcome summary = run(work_, pg + "summary");
     ASSERT_EQ(summary.code, 0) << summary.err;
     EXPECT_NE(summary.out.find("Pedidos: 40"), std::string::npos) << summary.out;
+    // Planned for the rows the fill wrote, not for empty tables.
+    EXPECT_EQ(empty.plannerRows("nimbo_ven.pedido"), 40);
 
     const Outcome again = run(work_, pg + "demo-db --orders 40");
     EXPECT_EQ(again.code, 2);
