@@ -23,7 +23,8 @@ std::string templateName() {
         h ^= std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "nimbo_tpl_%012llx", static_cast<unsigned long long>(h & 0xFFFFFFFFFFFFull));
+    std::snprintf(buf, sizeof buf, "nimbo_tpl_%012llx",
+                  static_cast<unsigned long long>(h & 0xFFFFFFFFFFFFull));
     return buf;
 }
 
@@ -129,7 +130,16 @@ TestDatabase::~TestDatabase() {
 }
 
 std::unique_ptr<data::Backend> TestDatabase::openSession() const {
-    if (kind_ == BackendKind::SQLite) return data::openSqliteFolder(location_, false);
+    if (kind_ == BackendKind::SQLite) {
+        // A test's session does not wait for the disk after each commit (in every schema's
+        // file), as the test server runs with fsync off: what a power cut leaves is not what
+        // these tests check, and the programs the kill trials start keep full durability.
+        // The waits were most of the time of the failure walks on the embedded database.
+        auto b = data::openSqliteFolder(location_, false);
+        for (const auto& row : b->run("PRAGMA database_list", {}).rows)
+            b->runScript("PRAGMA \"" + row.at(1).asString() + "\".synchronous=OFF");
+        return b;
+    }
     return data::connectPostgres(location_);
 }
 
