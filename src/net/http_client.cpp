@@ -267,6 +267,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     } attached{multi, e};
     bool connected = false;
     CURLcode result = CURLE_OK;
+    const Clock::time_point started = Clock::now();
     for (;;) {
         int running = 0;
         const CURLMcode mc = curl_multi_perform(multi, &running);
@@ -297,6 +298,12 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
                                 " não respondeu em " +
                                 std::to_string(options_.readTimeout.count()) + " ms");
         }
+        if (options_.totalTimeout.count() > 0 && Clock::now() - started > options_.totalTimeout) {
+            throw HttpError(HttpError::Kind::Timeout,
+                            "Tempo esgotado: o serviço em " + address.hostAndPort +
+                                " não completou a resposta em " +
+                                std::to_string(options_.totalTimeout.count()) + " ms");
+        }
         if (options_.onWait && !options_.onWait()) {
             throw HttpError(HttpError::Kind::Cancelled,
                             "Chamada ao serviço em " + address.hostAndPort + " cancelada");
@@ -314,16 +321,76 @@ void requireSuccess(const HttpResponse& response) {
     throw HttpError(HttpError::Kind::Status, text);
 }
 
+std::string xmlPrologEncoding(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 5) != "<?xml") return {};
+    const size_t end = text.find("?>");
+    const std::string_view prolog = text.substr(0, end);
+    const size_t at = prolog.find("encoding");
+    if (at == std::string_view::npos) return {};
+    size_t i = at + 8;
+    while (i < prolog.size() && (prolog[i] == ' ' || prolog[i] == '=')) ++i;
+    if (i >= prolog.size() || (prolog[i] != '"' && prolog[i] != '\'')) return {};
+    const size_t close = prolog.find(prolog[i], i + 1);
+    if (close == std::string_view::npos) return {};
+    return text::lowerAscii(std::string(prolog.substr(i + 1, close - i - 1)));
+}
+
+namespace {
+
+enum class Encoding { Utf8, Latin1, Unknown };
+
+Encoding encodingOf(const HttpResponse& response) {
+    std::string name = response.charset();
+    if (name.empty()) name = xmlPrologEncoding(response.body);
+    if (name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii")
+        return Encoding::Utf8;
+    if (name == "iso-8859-1" || name == "iso8859-1" || name == "latin1" || name == "latin-1" ||
+        name == "windows-1252" || name == "cp1252")
+        return Encoding::Latin1;
+    if (!name.empty()) return Encoding::Unknown;
+    // Nothing declared: servers that leave the charset out mostly send UTF-8.
+    if (text::isValidUtf8(response.body)) return Encoding::Utf8;
+    const std::string type = text::lowerAscii(response.header("Content-Type"));
+    if (type.empty() || type.rfind("text/", 0) == 0 || type.find("xml") != std::string::npos)
+        return Encoding::Latin1;
+    return Encoding::Unknown;
+}
+
+// An XML prolog that names an encoding names UTF-8 once the text is UTF-8.
+std::string withUtf8Prolog(std::string text) {
+    const std::string declared = xmlPrologEncoding(text);
+    if (declared.empty() || declared == "utf-8") return text;
+    const size_t at = text.find("encoding");
+    size_t open = at + 8;
+    while (text[open] != '"' && text[open] != '\'') ++open;
+    const size_t close = text.find(text[open], open + 1);
+    text.replace(open + 1, close - open - 1, "UTF-8");
+    return text;
+}
+
+}  // namespace
+
 std::optional<std::string> bodyText(const HttpResponse& response) {
-    const std::string charset = response.charset();
-    if (charset == "iso-8859-1" || charset == "latin1" || charset == "latin-1" ||
-        charset == "windows-1252" || charset == "cp1252") {
-        // Windows-1252 is ISO-8859-1 with printable characters where Latin-1 has controls.
-        return text::fromCp1252(response.body);
+    if (response.body.find('\0') != std::string::npos) return std::nullopt;
+    switch (encodingOf(response)) {
+        case Encoding::Utf8:
+            if (!text::isValidUtf8(response.body)) return std::nullopt;
+            return withUtf8Prolog(response.body);
+        case Encoding::Latin1:
+            return withUtf8Prolog(text::fromCp1252(response.body));
+        case Encoding::Unknown:
+            break;
     }
-    if (!text::isValidUtf8(response.body) || response.body.find('\0') != std::string::npos)
-        return std::nullopt;
-    return response.body;
+    return std::nullopt;
+}
+
+std::string bodyTextLossy(const HttpResponse& response) {
+    std::string out = encodingOf(response) == Encoding::Latin1 ? text::fromCp1252(response.body)
+                                                               : text::repairUtf8(response.body);
+    for (size_t at = out.find('\0'); at != std::string::npos; at = out.find('\0', at))
+        out.replace(at, 1, "\xEF\xBF\xBD");
+    return withUtf8Prolog(std::move(out));
 }
 
 bool isLoopbackHost(const std::string& host) {

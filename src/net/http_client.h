@@ -59,6 +59,10 @@ struct HttpOptions {
     std::chrono::milliseconds connectTimeout{10000};
     // Longest wait for the server once connected, with no data arriving.
     std::chrono::milliseconds readTimeout{30000};
+    // Longest the whole call may take, connecting and every byte of the answer included: a
+    // server that sends a few bytes now and then never trips the read time-out, and this
+    // ends it. Zero: no limit beyond the two above.
+    std::chrono::milliseconds totalTimeout{120000};
     // Extra certificate authorities (PEM file) trusted besides the system's.
     std::string caFile;
     // Answers larger than this are refused.
@@ -105,10 +109,22 @@ class HttpClient {
 // 500 (Internal Server Error)".
 void requireSuccess(const HttpResponse& response);
 
-// The body as UTF-8 text: a body in a declared ISO-8859-1 or Windows-1252 charset is
-// converted; any other body must already be UTF-8 without NUL characters. nullopt when it
-// is neither.
+// The body as UTF-8 text. Its encoding is the Content-Type's charset; else, for an XML body,
+// the encoding its prolog declares; else UTF-8 when the bytes are well-formed UTF-8; else,
+// for a text or XML body (or one without a type), ISO-8859-1, the old default of HTTP text.
+// UTF-8, US-ASCII, ISO-8859-1 and Windows-1252 are read (Latin-1 as Windows-1252, which only
+// adds printable characters). An XML prolog that named another encoding is rewritten to
+// say UTF-8, so the text stays true to itself wherever it is kept. nullopt when the body
+// does not decode, holds a NUL character, or declares an encoding not read here.
 std::optional<std::string> bodyText(const HttpResponse& response);
+
+// The body as UTF-8 text whatever it holds, for logs and messages: decoded as bodyText
+// decodes it, with every byte that does not decode, and every NUL, replaced by U+FFFD.
+std::string bodyTextLossy(const HttpResponse& response);
+
+// The encoding named by the prolog of an XML text (`<?xml ... encoding="..."?>`),
+// lower-cased; empty when the text has no prolog or the prolog names none.
+std::string xmlPrologEncoding(std::string_view text);
 
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool isLoopbackHost(const std::string& host);

@@ -120,6 +120,13 @@ class HttpClientTest : public ::testing::Test {
             server.hold();
             res.set_content("tarde", "text/plain");
         });
+        // A few bytes now and then, for as long as anyone listens.
+        server->Get("/gotejando", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(50ms);
+                return sink.is_writable() && sink.write("x", 1);
+            });
+        });
         server->Get("/grande", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(5000, 'x'), "text/plain");
         });
@@ -211,6 +218,16 @@ TEST_F(HttpClientTest, GivesUpWhenTheAnswerDoesNotComeAndLetsTheCallerPaintMeanw
     EXPECT_NE(message.find("não respondeu em 300 ms"), std::string::npos) << message;
 }
 
+TEST_F(HttpClientTest, AnAnswerThatTricklesInEndsAtTheWholeCallDeadline) {
+    HttpClient client({.readTimeout = 300ms, .totalTimeout = 700ms});
+    std::string message;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureKind(client, {.url = server.url("/gotejando")}, &message),
+              HttpError::Kind::Timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_NE(message.find("não completou a resposta em 700 ms"), std::string::npos) << message;
+}
+
 TEST_F(HttpClientTest, TheWaitingCallbackCanCancel) {
     int waits = 0;
     HttpClient client({.onWait = [&] { return ++waits < 3; }});
@@ -290,26 +307,50 @@ TEST(HttpsTest, TheServerCertificateIsVerified) {
     EXPECT_EQ(trusting.send({.url = server.url("/x", "https")}).body, "seguro");
 }
 
-TEST(BodyText, ConvertsDeclaredSingleByteCharsetsAndRefusesUnknownBytes) {
+TEST(BodyText, DecodesByTheHeaderThenTheXmlPrologThenTheBytes) {
+    const std::string latinProlog = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>A\xC7O</a>";
+    const std::string utf8Prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>AÇO</a>";
     struct {
         const char* contentType;
         std::string body;
         std::optional<std::string> text;
+        std::string lossy;
     } cases[] = {
-        {"text/xml; charset=utf-8", "A\xC3\x87O", "AÇO"},
-        {"application/xml", "A\xC3\x87O", "AÇO"},
-        {"text/xml; charset=ISO-8859-1", "A\xC7O", "AÇO"},
-        {"text/xml; charset=\"windows-1252\"", "\x93x\x94", "“x”"},
-        {"text/xml", "A\xC7O", std::nullopt},                     // Latin-1, undeclared
-        {"text/xml", std::string("<\0a\0>\0", 6), std::nullopt},  // UTF-16
-        {"text/plain; charset=utf-8", "", ""},
+        {"text/xml; charset=utf-8", "A\xC3\x87O", "AÇO", "AÇO"},
+        {"application/xml", "A\xC3\x87O", "AÇO", "AÇO"},
+        {"text/xml; charset=ISO-8859-1", "A\xC7O", "AÇO", "AÇO"},
+        {"text/xml; charset=\"windows-1252\"", "\x93x\x94", "“x”", "“x”"},
+        // Undeclared: UTF-8 when it is, else the old HTTP default for text.
+        {"text/xml", "A\xC7O", "AÇO", "AÇO"},
+        {"text/html", "A\xC3\x87O", "AÇO", "AÇO"},
+        {"", "A\xC7O", "AÇO", "AÇO"},
+        // The prolog speaks when the header does not, and is rewritten to the new encoding.
+        {"text/xml", latinProlog, utf8Prolog, utf8Prolog},
+        {"application/soap+xml", latinProlog, utf8Prolog, utf8Prolog},
+        // The header wins over the prolog.
+        {"text/xml; charset=utf-8", utf8Prolog, utf8Prolog, utf8Prolog},
+        // Declared UTF-8 that is not: refused, and replaced byte by byte in the lossy text.
+        {"application/json; charset=utf-8", "{\"a\":\"\xC7\"}", std::nullopt,
+         "{\"a\":\"\xEF\xBF\xBD\"}"},
+        {"application/json", "{\"a\":\"\xC7\"}", std::nullopt, "{\"a\":\"\xEF\xBF\xBD\"}"},
+        // UTF-16, or any NUL: never text, and no NUL reaches a log.
+        {"text/xml", std::string("<\0a\0>\0", 6), std::nullopt,
+         "<\xEF\xBF\xBD"
+         "a\xEF\xBF\xBD>\xEF\xBF\xBD"},
+        {"text/xml; charset=utf-16", "<a/>", std::nullopt, "<a/>"},
+        {"text/plain; charset=utf-8", "", "", ""},
     };
     for (const auto& c : cases) {
         HttpResponse r;
-        r.headers = {{"Content-Type", c.contentType}};
+        if (*c.contentType) r.headers = {{"Content-Type", c.contentType}};
         r.body = c.body;
-        EXPECT_EQ(bodyText(r), c.text) << c.contentType;
+        EXPECT_EQ(bodyText(r), c.text) << c.contentType << " " << c.body;
+        EXPECT_EQ(bodyTextLossy(r), c.lossy) << c.contentType << " " << c.body;
     }
+    EXPECT_EQ(xmlPrologEncoding("\xEF\xBB\xBF<?xml version='1.0' encoding='Windows-1252'?><a/>"),
+              "windows-1252");
+    EXPECT_EQ(xmlPrologEncoding("<a encoding=\"x\"/>"), "");
+    EXPECT_EQ(xmlPrologEncoding("<?xml version=\"1.0\"?><a encoding=\"x\"/>"), "");
 }
 
 }  // namespace
