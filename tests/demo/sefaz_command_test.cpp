@@ -11,6 +11,7 @@
 
 #include "core/datetime.h"
 #include "data/backend.h"
+#include "data/database.h"
 #include "data/query.h"
 #include "support/fake_services_instance.h"
 

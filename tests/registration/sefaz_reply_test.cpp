@@ -111,7 +111,7 @@ TEST(SefazReply, ControlCharactersOfAFieldBecomeBlanks) {
     // Written as references or sent as they are: none reaches a field (a terminal, a grid, an
     // occurrence), each leaves a blank in its place.
     const std::string reply =
-        "<cStat>111\x07</cStat><xMotivo>Consulta&#7; ok</xMotivo><infCad><cSit>1</cSit>"
+        "<cStat>111\x07</cStat><xMotivo>Consulta\x07 ok</xMotivo><infCad><cSit>1</cSit>"
         "<xNome>EMPRESA&#1;&#x1b;[31mVERMELHA\x1b</xNome><xFant>A&#10;B</xFant><IE>1\r2</IE>"
         "<UF>SP</UF><ender><xLgr>RUA&#13;X</xLgr><xCpl>&#x85;</xCpl><nro>1\t2</nro>"
         "<xBairro>C&#127;</xBairro><xMun>SANTOS&#0;</xMun><CEP>01310-100</CEP></ender>"

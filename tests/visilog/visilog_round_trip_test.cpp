@@ -145,6 +145,7 @@ TEST_P(VisilogRoundTrip, NoRoutesInThePeriodAndAServiceThatIsDown) {
     }
     control("DELETE", "/_control/visilog/answer");
 
+    dialogs_.clear();
     services_.stop();
     const routing::ResultadoRetorno falhou = routing::processaRetorno(*session_);
     EXPECT_EQ(falhou.situacao, Situacao::Falhou);
