@@ -242,8 +242,9 @@ TEST_F(BadInputTest, TheExportFolderRuleIsOneForEveryLayout) {
     EXPECT_FALSE(fs::exists(work_ / "a"));
     EXPECT_FALSE(fs::exists(work_ / "remessas  "));
 
-    // A folder that does not exist yet: made, parents included, for every planner.
-    for (int empresa : {1, 2, 3, 5}) {
+    // A folder that does not exist yet: made, parents included (the generic planner's, of a
+    // company this small demo leaves without pending orders, in the export run's tests).
+    for (int empresa : {2, 3, 5}) {
         const fs::path nova = work_ / ("nova-" + std::to_string(empresa)) / "remessas";
         define(empresa, nova.string());
         check({{"@DB --yes export --company " + std::to_string(empresa) + periodo + " --all", 0,
