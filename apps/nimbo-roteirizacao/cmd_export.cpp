@@ -22,7 +22,7 @@ int runExport(Context& ctx) {
     const bool all = ctx.args.flag("--all");
     const bool enviados = ctx.args.flag("--enviados");
     ctx.args.finish();
-    companyMustExist(ctx, company);
+    actForCompany(ctx, company);
     if (ordersText.has_value() == all) throw UsageError("use --orders N,N,... ou --all");
     std::set<long long> orders;
     if (ordersText)

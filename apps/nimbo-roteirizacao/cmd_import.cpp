@@ -26,7 +26,7 @@ int runImport(Context& ctx) {
         throw UsageError("import --visilog consulta o serviço: não leva ARQUIVO");
     if (!visilog && files.size() != 1) throw UsageError("import espera um ARQUIVO de retorno");
     if (!visilog && (fromText || toText)) throw UsageError("--from e --to só servem com --visilog");
-    companyMustExist(ctx, company);
+    actForCompany(ctx, company);
 
     NullProgress progress;
     routing::RoutingSession session(ctx.db(), ctx.dialogs, progress, ctx.features);

@@ -80,7 +80,7 @@ int runInitialLoad(Context& ctx) {
         de = parseDateOption("--from", *from);
         ate = parseDateOption("--to", *to);
     }
-    companyMustExist(ctx, company);
+    actForCompany(ctx, company);
 
     NullProgress progress;
     routing::RoutingSession session(ctx.db(), ctx.dialogs, progress, ctx.features);

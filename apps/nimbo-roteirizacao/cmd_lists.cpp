@@ -49,7 +49,7 @@ int runLists(Context& ctx) {
     if (format != "csv" && format != "json")
         throw UsageError("--format espera csv ou json: " + format);
     ctx.args.finish();
-    companyMustExist(ctx, company);
+    actForCompany(ctx, company);
 
     NullProgress progress;
     routing::RoutingSession session(ctx.db(), ctx.dialogs, progress);

@@ -35,7 +35,7 @@ int runRavex(Context& ctx) {
     if (vehicles)
         for (long long v : parseIntegerListOption("--vehicles", *vehicles))
             veiculos.push_back(static_cast<double>(v));
-    companyMustExist(ctx, company);
+    actForCompany(ctx, company);
 
     // As in the routing window, only a company whose planner works through the monitoring
     // service opens the monitoring operations.

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "command.h"
+#include "core/text/utf8.h"
 #include "data/query.h"
 #include "routing/list_output.h"
 #include "routing/planner_layout.h"
@@ -12,11 +13,13 @@
 namespace nimbo::cli {
 namespace {
 
+// A value as "show" prints it: text the database holds that is not UTF-8 comes out with
+// U+FFFD for each bad byte, as "list" writes it, so the output is always readable text.
 std::string texto(const Value& v) {
     if (v.isNull()) return "";
     if (v.isNumber()) return decimalText(v.asDouble());
     if (v.type() == Value::Type::DateTime) return v.asDateTime().toShortDateTime();
-    return v.asString();
+    return text::repairUtf8(v.asString());
 }
 
 std::string valor(double v) {
@@ -56,7 +59,7 @@ int runList(Context& ctx) {
     if (format != "csv" && format != "json")
         throw UsageError("--format espera csv ou json: " + format);
     ctx.args.finish();
-    companyMustExist(ctx, company);
+    actForCompany(ctx, company);
     data::RowSet retornos;
     returns::abreRetornos(ctx.db(), static_cast<double>(company), from, to, retornos);
     if (format == "json")

@@ -29,7 +29,7 @@ int runSefaz(Context& ctx) {
 
     // The gateway settings are those of the session's company: this session works as the
     // company given.
-    ctx.module->SetEmpresa(static_cast<double>(company));
+    actForCompany(ctx, company);
     registration::TF_SEFAZ sefaz(ctx.db());
     const int resultado = sefaz.ConsultaCNPJ(cnpj, uf, static_cast<double>(company));
     const registration::TXMLCadastro& r = sefaz.XMLCadastro;

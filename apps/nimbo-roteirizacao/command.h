@@ -103,8 +103,9 @@ std::vector<std::string> splitListOption(const std::string& option, const std::s
 std::vector<long long> parseIntegerListOption(const std::string& option, const std::string& text);
 // "FAMILIA:GRUPO,..." as code pairs, in the order given.
 std::vector<std::pair<long long, long long>> parseGroupsOption(const std::string& text);
-// Throws Error "A empresa N não existe." when no company has that code (checked after the
-// command's arguments, so a usage error is reported first).
-void companyMustExist(Context& ctx, long long company);
+// Makes `company` the session's company, as every command that works for a company runs:
+// throws Error "A empresa N não existe." when no company has that code (called after the
+// command's arguments are read, so a usage error is reported first).
+void actForCompany(Context& ctx, long long company);
 
 }  // namespace nimbo::cli

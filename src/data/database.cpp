@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/text/ascii_text.h"
 #include "data/query.h"
+#include "data/scratch_sessions.h"
 
 namespace nimbo::data {
 ParameterList parseParameterList(const std::string& text) {
@@ -40,6 +41,7 @@ void Database::attach(NimboDbHandle* handle) {
     close();
     backend_ = std::move(b);
     state_ = State::Attached;
+    varreRascunhosDeSessoesEncerradas(*this);
 }
 
 void Database::detach() {
@@ -50,6 +52,8 @@ void Database::detach() {
 }
 
 void Database::close() {
+    // The scratch rows of a session of our own end with it; a host's session goes on.
+    if (state_ == State::Own) limpaRascunhosDaSessao(*this);
     backend_.reset();  // an own backend closes its connection; an attached one only forgets
     state_ = State::Closed;
 }
@@ -97,6 +101,7 @@ void Database::afterConnect() {
     Query ctx(*this, "SELECT set_empresa(:empresa) AS OK");
     ctx.bind("empresa", company);
     ctx.open();
+    varreRascunhosDeSessoesEncerradas(*this);
 }
 
 DateTime Database::serverNow() {

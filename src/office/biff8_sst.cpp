@@ -6,6 +6,13 @@
 #include "office/unicode_text.h"
 
 namespace nimbo::office::biff8 {
+namespace {
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+}  // namespace
 
 std::uint32_t SharedStrings::add(const std::string& utf8) {
     ++references_;
@@ -36,8 +43,10 @@ std::string SharedStrings::records(std::size_t streamOffset) const {
         const bool compressed = fitsLatin1(text);
         const std::size_t charSize = compressed ? 1 : 2;
         const std::uint8_t flags = compressed ? 0x00 : 0x01;
-        // A string's header and its first character never straddle two records.
-        if (body.size() + 3 + (text.empty() ? 0 : charSize) > kMaxRecordData) flush();
+        // A string's header and its first character (both halves of a surrogate pair) never
+        // straddle two records.
+        const std::size_t first = text.empty() ? 0 : (isHighSurrogate(text[0]) ? 2 : 1);
+        if (body.size() + 3 + first * charSize > kMaxRecordData) flush();
         if (i % perBucket == 0) {
             buckets.u32(static_cast<std::uint32_t>(streamOffset + out.size() + 4 + body.size()));
             buckets.u16(static_cast<std::uint16_t>(4 + body.size())).u16(0);
@@ -52,7 +61,15 @@ std::string SharedStrings::records(std::size_t streamOffset) const {
                 body.u8(flags);
                 continue;
             }
-            const std::size_t n = std::min(room, text.size() - done);
+            std::size_t n = std::min(room, text.size() - done);
+            // The two halves of a character outside the BMP stay in one record: readers
+            // decode each record's characters on their own.
+            if (done + n < text.size() && isHighSurrogate(text[done + n - 1])) --n;
+            if (n == 0) {
+                flush();
+                body.u8(flags);
+                continue;
+            }
             appendChars(body, std::u16string_view(text).substr(done, n), compressed);
             done += n;
         }

@@ -1,6 +1,9 @@
 #include "registration/U_SEFAZ.h"
 
+#include <charconv>
+
 #include "core/errors.h"
+#include "core/text/ascii_text.h"
 #include "data/installation_settings.h"
 #include "data/query.h"
 #include "registration/sefaz_gateway.h"
@@ -9,6 +12,18 @@ namespace nimbo::registration {
 namespace {
 
 const char* const kSemParametros = "Parametros NFE não configurado para a empresa";
+
+// [nfe] tempo_total: whole seconds, from 1 to 600.
+std::chrono::milliseconds tempoTotal(const IniFile& ini) {
+    const std::string texto = text::trimText(ini.value("nfe", "tempo_total"));
+    if (texto.empty()) return TF_SEFAZ::kTempoTotalPadrao;
+    long long segundos = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), segundos);
+    if (erro != std::errc() || fim != texto.data() + texto.size() || segundos < 1 || segundos > 600)
+        throw Error("Configuração inválida: [nfe] tempo_total = " + texto +
+                    " (informe de 1 a 600 segundos).");
+    return std::chrono::seconds(segundos);
+}
 
 void limpaSituacao(TXMLCadastro& r, std::string motivo) {
     r.SituacaoCadastro.clear();
@@ -32,10 +47,12 @@ std::string nomeTipoDocumento(TTipoDocumentoConsulta tipo) {
 
 TF_SEFAZ::TF_SEFAZ(data::Database& db) : db_(db) {
     net::HttpOptions& o = http_.options();
+    const IniFile& ini = data::InstallationSettings::current().ini;
     o.readTimeout = kTempoLeitura;
+    o.totalTimeout = tempoTotal(ini);
     // A gateway whose certificate comes from the company's own authority is trusted by
     // naming that authority; verification itself is never switched off.
-    o.caFile = data::InstallationSettings::current().ini.value("nfe", "ca_file");
+    o.caFile = ini.value("nfe", "ca_file");
     o.onWait = [this] {
         if (aguardando) aguardando();
         return true;

@@ -43,8 +43,12 @@ class TF_SEFAZ {
     // Called while the gateway request waits, so a window can repaint.
     std::function<void()> aguardando;
 
-    // How long the gateway may keep the answer waiting.
+    // How long the gateway may keep the answer waiting with nothing arriving.
     static constexpr std::chrono::milliseconds kTempoLeitura{12000};
+    // How long one whole query may take unless the installation settings say otherwise
+    // ([nfe] tempo_total, in seconds): a gateway that sends a few bytes now and then never
+    // trips the wait above, and the check of an export waits for every customer in turn.
+    static constexpr std::chrono::seconds kTempoTotalPadrao{25};
     // Changed only by tests, which cannot wait twelve seconds for every time-out.
     void setTempoLeitura(std::chrono::milliseconds tempo) { http_.options().readTimeout = tempo; }
 

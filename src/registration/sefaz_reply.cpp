@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "core/text/text_cleaning.h"
 #include "core/text/utf8.h"
 
 namespace nimbo::registration {
@@ -76,28 +77,38 @@ std::string removeIgnoringCase(std::string_view text, std::string_view word) {
     return out;
 }
 
+// A field of the reply as the record keeps it: a control character, sent as it is or as a
+// character reference, becomes a blank (a name must not move a terminal's cursor or break a
+// line of a grid or a list).
+std::string campo(std::string_view tag, std::string_view source) {
+    return text::withoutControlCharacters(GetValueTag(tag, source));
+}
+// The same with the HTML character references decoded.
+std::string campoDecodificado(std::string_view tag, std::string_view source) {
+    return text::withoutControlCharacters(decodificaEntidadesHtml(GetValueTag(tag, source)));
+}
+
 void leEndereco(std::string_view source, TXMLCadastro& r, const BuscaCidade& cidade) {
-    r.Endereco = decodificaEntidadesHtml(GetValueTag("xLgr", source));
-    const std::string complemento = decodificaEntidadesHtml(GetValueTag("xCpl", source));
+    r.Endereco = campoDecodificado("xLgr", source);
+    const std::string complemento = campoDecodificado("xCpl", source);
     if (!complemento.empty()) r.Endereco += ", " + complemento;
-    r.Numero = GetValueTag("nro", source);
-    r.Bairro = decodificaEntidadesHtml(GetValueTag("xBairro", source));
+    r.Numero = campo("nro", source);
+    r.Bairro = campoDecodificado("xBairro", source);
     r.Cidade.clear();
-    if (FindString("<xMun>", source))
-        r.Cidade = decodificaEntidadesHtml(GetValueTag("xMun", source));
+    if (FindString("<xMun>", source)) r.Cidade = campoDecodificado("xMun", source);
     if ((r.Cidade.empty() || r.Cidade == "-") && FindString("<cMun>", source) && cidade)
-        r.Cidade = cidade(GetValueTag("cMun", source), r.UF);
+        r.Cidade = text::withoutControlCharacters(cidade(GetValueTag("cMun", source), r.UF));
     r.CEP = somenteDigitos(GetValueTag("CEP", source));
 }
 
 void leRegistro(std::string_view block, TXMLCadastro& r) {
-    r.SituacaoCadastro = GetValueTag("cSit", block);
-    r.Nome = decodificaEntidadesHtml(GetValueTag("xNome", block));
-    r.Fantasia = decodificaEntidadesHtml(GetValueTag("xFant", block));
-    r.CNPJ = GetValueTag("CNPJ", block);
-    r.IE = GetValueTag("IE", block);
-    r.RegimeApuracao = GetValueTag("xRegApur", block);
-    r.CNAE = GetValueTag("CNAE", block);
+    r.SituacaoCadastro = campo("cSit", block);
+    r.Nome = campoDecodificado("xNome", block);
+    r.Fantasia = campoDecodificado("xFant", block);
+    r.CNPJ = campo("CNPJ", block);
+    r.IE = campo("IE", block);
+    r.RegimeApuracao = campo("xRegApur", block);
+    r.CNAE = campo("CNAE", block);
 }
 
 }  // namespace
@@ -173,18 +184,18 @@ std::string cepComHifen(const std::string& cep) {
 }
 
 void leRetornoCadastro(std::string_view reply, TXMLCadastro& r, const BuscaCidade& cidade) {
-    r.SituacaoRetorno = GetValueTag("cStat", reply);
-    r.MotivoRetorno = GetValueTag("xMotivo", reply);
+    r.SituacaoRetorno = campo("cStat", reply);
+    r.MotivoRetorno = campo("xMotivo", reply);
     const std::vector<std::string_view> blocks = blocosInfCad(reply);
     const std::string_view block = blocks.empty() ? std::string_view() : blocks.front();
     leRegistro(block, r);
-    r.UF = GetValueTag("UF", blocks.empty() ? reply : block);
+    r.UF = campo("UF", blocks.empty() ? reply : block);
     leEndereco(block, r, cidade);
 }
 
 void leBlocoInfCad(std::string_view block, TXMLCadastro& r, const BuscaCidade& cidade) {
     leRegistro(block, r);
-    r.UF = GetValueTag("UF", block);
+    r.UF = campo("UF", block);
     if (FindString("<ender>", block)) {
         leEndereco(block, r, cidade);
         r.CEP = cepComHifen(r.CEP);

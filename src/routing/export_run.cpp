@@ -337,6 +337,8 @@ ResultadoExportacao exportaArquivosRemessa(RoutingSession& s, const data::RowSet
 // Layout 1: the generic planner's customers and orders files from the records.
 ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::RowSet& lista,
                                                 ListaOrigem origem) {
+    const std::string pasta = pastaExportacao(s);
+    if (pasta.empty()) throw Abort();  // after the folder's message
     std::vector<TPedidoRoteirizador> pedidos;
     for (size_t row : marcadasVisiveis(lista))
         pedidos.push_back(TPedidoRoteirizador::fromRow(lista, row));
@@ -355,8 +357,6 @@ ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::R
         if (!contemChave(clientes, pedido.FIdCliente))
             clientes.push_back(TClienteRoteirizador::fromRow(lista, row));
     }
-    const std::string pasta = pastaExportacao(s);
-    if (pasta.empty()) return falhou(resultado);
     const remittance::DestinoArquivos destino(remessa->arquivos);
     auto grava = [&](remittance::ArquivoRoteirizador tipo, const std::vector<std::string>& linhas) {
         return remittance::GeraArquivoRoteirizador(s.db(), s.dialogs(), s.progress(), pasta, tipo,
@@ -378,6 +378,8 @@ ResultadoExportacao exportaRoteirizadorGenerico(RoutingSession& s, const data::R
 // Layout 2: the Visilog spreadsheets of the orders and of the customers to be sent.
 ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
                                    ListaOrigem origem) {
+    // The writers take the folder from the session too; it is checked once, here.
+    if (pastaExportacao(s).empty()) throw Abort();  // after the folder's message
     const std::vector<size_t> marcadas = marcadasVisiveis(lista);
     ResultadoExportacao resultado;
     if (marcadas.empty()) {
@@ -414,8 +416,6 @@ ResultadoExportacao exportaVisilog(RoutingSession& s, const data::RowSet& lista,
         if (!contemChave(clientes, codigo))
             clientes.push_back(TClienteRastreador::fromRow(lista, row, entrada, origem));
     }
-    // The writers take the folder from the session too; it is checked once, here.
-    if (pastaExportacao(s).empty()) return falhou(resultado);
     const remittance::DestinoArquivos destino(remessa->arquivos);
     std::optional<std::string> nomeClientes;
     if (!clientes.empty()) {

@@ -61,8 +61,12 @@ void ListasCargaInicial::abreVeiculos() {
 
 remittance::RemittanceQuery ListasCargaInicial::fonteClientes() {
     remittance::RemittanceQuery q = remittance::qryCargaInicialCliente(session_.db());
-    q.bind("DATA_FATURAMENTO_INICIAL", clientesDe_);
-    q.bind("DATA_FATURAMENTO_FINAL", clientesAte_);
+    // Whole days: from the first day's midnight to the last second of the last day, so the
+    // orders of the period's last day are in.
+    q.bind("DATA_FATURAMENTO_INICIAL", clientesDe_.date());
+    const CivilDate ultimo = clientesAte_.civil();
+    q.bind("DATA_FATURAMENTO_FINAL",
+           DateTime::fromYmd(ultimo.year, ultimo.month, ultimo.day, 23, 59, 59));
     return q;
 }
 

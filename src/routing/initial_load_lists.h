@@ -32,7 +32,7 @@ class ListasCargaInicial {
     bool produtosAbertos() const { return produtosAbertos_; }
     bool veiculosAbertos() const { return veiculosAbertos_; }
 
-    // The customers' invoicing period, as the tab shows it (dates as entered).
+    // The customers' invoicing period, as the tab shows it; taken as whole days.
     void setPeriodoClientes(DateTime de, DateTime ate) {
         clientesDe_ = de;
         clientesAte_ = ate;

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
+#include "core/datetime.h"
 #include "data/backend.h"
 #include "demo/cli_run.h"
 #include "support/fake_services_instance.h"
@@ -194,6 +196,68 @@ TEST_F(BadInputTest, ExportAndInitialLoad) {
     });
 }
 
+// The export folder setting, one rule for every planner: unusable (blank, a line break,
+// blanks at the end) stops the run with the rule's message and exit 1, nothing written; a
+// folder that does not exist yet is created.
+TEST_F(BadInputTest, TheExportFolderRuleIsOneForEveryLayout) {
+    auto banco = nimbo::data::openSqliteFolder(db_.string());
+    std::map<int, nimbo::Value> originais;
+    for (int empresa : {1, 2, 3, 5}) {
+        nimbo::data::Result r = banco->run(
+            "SELECT CAMINHO_GRAVACAO_ARQUIVO_EXP FROM NIMBO_VEN.PARAMETROS"
+            " WHERE CODIGO_EMPRESA = ?1",
+            {Value(empresa)});
+        ASSERT_EQ(r.rows.size(), 1u);
+        originais[empresa] = r.rows[0][0];
+    }
+    auto define = [&](int empresa, const std::string& pasta) {
+        banco->run(
+            "UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = ?1"
+            " WHERE CODIGO_EMPRESA = ?2",
+            {Value(pasta), Value(empresa)});
+    };
+    const std::string hoje = nimbo::DateTime::now().toShortDate();
+    const std::string periodo =
+        " --from " + (nimbo::DateTime::now() - 30).toShortDate() + " --to " + hoje;
+    const struct {
+        std::string pasta;
+        const char* diz;
+    } ruins[] = {
+        {"", "É necessário configurar o \"Caminho Arquivo Exportação\""},
+        {"   ", "É necessário configurar o \"Caminho Arquivo Exportação\""},
+        {work_.string() + "/a\n" + work_.string() + "/b", "contém uma quebra de linha"},
+        {work_.string() + "/remessas  ", "termina com espaços em branco"},
+    };
+    for (const auto& ruim : ruins) {
+        for (int empresa : {1, 2, 3, 5}) define(empresa, ruim.pasta);
+        std::vector<Row> rows;
+        for (int empresa : {1, 2, 3, 5})
+            rows.push_back(
+                {"@DB --yes export --company " + std::to_string(empresa) + periodo + " --all", 1,
+                 ruim.diz});
+        rows.push_back({"@DB --yes export --company 2" + kPeriod + " --all", 1, ruim.diz});
+        rows.push_back({"@DB initial-load customers --company 5", 1, ruim.diz});
+        check(rows);
+    }
+    EXPECT_FALSE(fs::exists(work_ / "a"));
+    EXPECT_FALSE(fs::exists(work_ / "remessas  "));
+
+    // A folder that does not exist yet: made, parents included (the generic planner's, of a
+    // company this small demo leaves without pending orders, in the export run's tests).
+    for (int empresa : {2, 3, 5}) {
+        const fs::path nova = work_ / ("nova-" + std::to_string(empresa)) / "remessas";
+        define(empresa, nova.string());
+        check({{"@DB --yes export --company " + std::to_string(empresa) + periodo + " --all", 0,
+                nova.string()}});
+        EXPECT_TRUE(fs::is_directory(nova)) << empresa;
+    }
+    for (const auto& [empresa, valor] : originais)
+        banco->run(
+            "UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = ?1"
+            " WHERE CODIGO_EMPRESA = ?2",
+            {valor, Value(empresa)});
+}
+
 TEST_F(BadInputTest, ImportAndReturns) {
     check({
         {"@DB --yes import --company 3", 64, "import espera um ARQUIVO de retorno"},
@@ -252,6 +316,7 @@ TEST_F(BadInputTest, ServiceCommandsAndDatabaseCreation) {
         {"@DB sefaz --company 3 --cnpj 1", 64, "falta a opção --uf"},
         {"@DB sefaz --company 3 --cnpj \"$(printf '\\377\\376')\" --uf SP", 0, "Resultado:"},
         {"@DB sefaz --company 3 --cnpj 11222333000181 --uf ZZ", 0, "Resultado: -1"},
+        {"@DB sefaz --company 99 --cnpj 11222333000181 --uf SP", 2, "A empresa 99 não existe."},
         {"@DB sefaz --company 3 --cnpj " + std::string(5000, '7') + " --uf SP", 0, "Resultado:"},
         {"demo-db", 64, "informe a pasta do banco de demonstração"},
         {"demo-db @W/novo --orders 0", 64, "--orders espera de 1 a 10000000: 0"},

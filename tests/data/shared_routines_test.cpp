@@ -102,8 +102,8 @@ TEST_P(SharedRoutinesTest, BuscaValorMatchesADateKey) {
     GravaClausulaIn(database(), 6, withTime);
     GravaClausulaIn(database(), 7, DateTime::fromYmd(2026, 5, 11));
     EXPECT_EQ(BuscaValor(database(), "NIMBO.CLAUSULA_IN", "CHAVE", "DATA", "", day).asDouble(), 5);
-    EXPECT_EQ(
-        BuscaValor(database(), "NIMBO.CLAUSULA_IN", "CHAVE", "DATA", "", withTime).asDouble(), 6);
+    EXPECT_EQ(BuscaValor(database(), "NIMBO.CLAUSULA_IN", "CHAVE", "DATA", "", withTime).asDouble(),
+              6);
     EXPECT_TRUE(BuscaValor(database(), "NIMBO.CLAUSULA_IN", "CHAVE", "DATA", "",
                            DateTime::fromYmd(2026, 11, 6))
                     .isNull());
@@ -161,6 +161,42 @@ TEST_P(SharedRoutinesTest, ScratchListsArePrivateToTheSession) {
               "(SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1)");
     sub.open();
     EXPECT_EQ(sub.field("N").asDouble(), 0.0);
+}
+
+// A session's scratch rows end with it; those of a session that ended without clearing them
+// (a killed program, a dropped connection) go when another session starts; a live session's
+// rows stay whatever happens around it.
+TEST_P(SharedRoutinesTest, ScratchRowsDoNotOutliveTheirSession) {
+    auto total = [&] {
+        Query q(database(), "SELECT COUNT(*) AS N FROM NIMBO.CLAUSULA_IN_SESSAO");
+        q.open();
+        return q.field("N").asInt();
+    };
+    auto viva = testDatabase().openDatabase();
+    GravaClausulaIn(*viva, 1, 10);
+    {
+        auto encerrada = testDatabase().openDatabase();
+        GravaClausulaIn(*encerrada, 1, 20);
+        GravaClausulaIn(*encerrada, 2, 21);
+        EXPECT_EQ(total(), 3);
+    }
+    EXPECT_EQ(total(), 1);
+
+    // Rows of sessions nobody holds: on the embedded database a session of a process id no
+    // process can have, on the server an id no connection has.
+    const Value morta = GetParam() == nimbo::test::BackendKind::SQLite
+                            ? Value(2147483000LL * 4294967296LL + 5)
+                            : Value(1LL);
+    for (int n = 0; n < 3; ++n)
+        exec("INSERT INTO NIMBO.CLAUSULA_IN_SESSAO (SESSAO, CHAVE, NUMERO) VALUES (:S, 1, :N)",
+             {{"S", morta}, {"N", n}});
+    EXPECT_EQ(total(), 4);
+    auto nova = testDatabase().openDatabase();
+    EXPECT_EQ(total(), 1);
+    Query q(*viva, "SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1");
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asDouble(), 10.0);
 }
 
 TEST_P(SharedRoutinesTest, ServerClockUserAndCompany) {

@@ -11,6 +11,7 @@
 
 #include "core/datetime.h"
 #include "data/backend.h"
+#include "data/database.h"
 #include "data/query.h"
 #include "support/fake_services_instance.h"
 
@@ -66,13 +67,21 @@ TEST_F(SefazCommandTest, PrintsTheResultAndTheRegistrationFound) {
     EXPECT_EQ((r.out + r.err + enabled.out + enabled.err).find("edoc-demo"), std::string::npos);
 }
 
-TEST_F(SefazCommandTest, ACompanyWithoutGatewaySettingsGetsMinusOneWithTheReason) {
-    const Outcome r = sefaz("--company 99 --cnpj 11222333000181 --uf SP");
+TEST_F(SefazCommandTest, ACompanyWithoutGatewaySettingsGetsMinusOneAndAnUnknownOneIsRefused) {
+    // Company 5 without settings of its own; company 1's stay, and must not stand in for them.
+    auto b = nimbo::data::openSqliteFolder(db_.string());
+    b->run("DELETE FROM NIMBO_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 5", {});
+    const Outcome r = sefaz("--company 5 --cnpj 11222333000181 --uf SP");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Resultado: -1 ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("MotivoRetorno: Parametros NFE não configurado para a empresa\n"),
               std::string::npos)
         << r.out;
+
+    const Outcome unknown = sefaz("--company 99 --cnpj 11222333000181 --uf SP");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.err.find("A empresa 99 não existe."), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.out, "");
 }
 
 // The values of one column of a CSV list, as "lists" prints it.
@@ -135,6 +144,9 @@ TEST_F(SefazCommandTest, ExportingPendingOrdersHoldsTheBlockedCustomerBack) {
     const std::vector<std::string> blocked = ordersOfBlocked(list("pendentes"));
     ASSERT_EQ(blocked.size(), 2u);
 
+    // The session's own company (1) has no gateway: the check must ask company 3's.
+    auto b = nimbo::data::openSqliteFolder(db_.string());
+    b->run("DELETE FROM NIMBO_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1", {});
     const Outcome exported =
         run(work_, "--db '" + db_.string() + "' --yes export --company 3 " + period + " --all");
     ASSERT_EQ(exported.code, 0) << exported.err;
@@ -157,6 +169,19 @@ TEST_F(SefazCommandTest, ExportingPendingOrdersHoldsTheBlockedCustomerBack) {
             << order;
     EXPECT_TRUE(ordersOfBlocked(list("enviados")).empty());
     EXPECT_TRUE(ordersOfBlocked(list("pendentes")).empty());
+    for (const std::string& order : blocked) {
+        nimbo::data::Database db;
+        db.adoptOwn(nimbo::data::openSqliteFolder(db_.string()));
+        nimbo::data::Query q(db,
+                             "SELECT P.SITUACAO_SINTEGRA, (SELECT COUNT(*) FROM"
+                             " NIMBO_VEN.PEDIDO_INTEGRACAO I WHERE I.SEQUENCIAL_PEDIDO ="
+                             " P.SEQUENCIAL_PEDIDO) AS ENVIOS FROM NIMBO_VEN.PEDIDO P"
+                             " WHERE P.SEQUENCIAL_PEDIDO = :P");
+        q.bind("P", std::stod(order));
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), "B") << order;
+        EXPECT_EQ(q.field(1).asInt(), 0) << order;
+    }
     EXPECT_EQ(exported.err.find("edoc-demo"), std::string::npos);
 }
 

@@ -81,7 +81,6 @@ TEST_P(ExportRunConcurrency, FourRunsAtOnceSendEachOrderOnce) {
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.codigo);
         fs::remove_all(folder_);
-        fs::create_directories(folder_);  // the generic planner's folder must exist
         setLayout(layout.codigo);
         std::vector<double> sent;
         for (int round = 0; round < kRounds; ++round) {

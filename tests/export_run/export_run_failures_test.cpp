@@ -20,7 +20,7 @@ TEST_P(ExportRunFailures, FolderThatCannotBeCreatedLeavesTheOrdersPending) {
     std::ofstream(folder_.parent_path() / "arquivo").put('x');
     exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = :C",
          {{"C", (folder_.parent_path() / "arquivo" / "exportacao").string()}});
-    for (Value layout : {Value(3.0), Value(5.0)}) {
+    for (Value layout : {Value(3.0), Value(5.0), Value(1.0)}) {
         SCOPED_TRACE(layout.asString());
         dialogs_.clear();
         setLayout(layout);

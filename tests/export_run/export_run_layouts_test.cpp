@@ -1,4 +1,5 @@
 // Which files each planner layout writes, and what it records.
+#include <fstream>
 #include <regex>
 
 #include "core/errors.h"
@@ -91,7 +92,6 @@ TEST_P(ExportRunFileLayouts, GenericPlannerGetsOneCustomerLineAndTheBareName) {
     fx->addOrder({.sequencial = 2});
     fx->addOrder({.sequencial = 3, .cliente = 200});
     setLayout(1.0);
-    fs::create_directories(folder_);  // the generic planner's folder is not created
     openAndTick(OrderTab::Pendentes, {1, 2, 3});
 
     const ResultadoExportacao r = routing::gerarPendentes(*session_);
@@ -138,25 +138,29 @@ TEST_P(ExportRunFileLayouts, GenericPlannerMarksCancelledOrdersAndWritesTheWeigh
     EXPECT_EQ(statusRows(), std::vector<std::string>{"7|C|E|" + files[1]});
 }
 
-TEST_P(ExportRunFileLayouts, GenericPlannerFailuresAreReportedAndNothingIsRecorded) {
+TEST_P(ExportRunFileLayouts, GenericPlannerMakesItsFolderAndFailuresRecordNothing) {
     fx->addOrder({.sequencial = 1});
+    fx->addOrder({.sequencial = 2});
     setLayout(1.0);
+    // A folder that does not exist yet is made, parents included, as for every planner.
+    fs::remove_all(folder_);
     openAndTick(OrderTab::Pendentes, {1});
-    // The folder is not created for the generic planner: the customers file fails.
+    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Concluida);
+    EXPECT_EQ(filesInFolder().size(), 2u);
+
+    // A folder that cannot be made (a file stands in the way): the writer says so.
+    fs::remove_all(folder_);
+    std::ofstream(folder_).put('x');
+    dialogs_.clear();
+    openAndTick(OrderTab::Pendentes, {2});
     EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Falhou);
-    EXPECT_FALSE(fs::exists(folder_));
     ASSERT_EQ(dialogs_.texts(Kind::Error).size(), 1u);
     EXPECT_EQ(dialogs_.texts(Kind::Error)[0].rfind(
                   "Não foi possível gerar o arquivo de remessa para clientes!", 0),
               0u);
-
-    exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = NULL");
-    session_->reopenParametros();
-    openAndTick(OrderTab::Pendentes, {1});
-    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Falhou);
-    EXPECT_EQ(dialogs_.texts(Kind::Error).size(), 2u);
     EXPECT_TRUE(dialogs_.texts(Kind::Information).empty());
-    EXPECT_TRUE(statusRows().empty());
+    EXPECT_EQ(statusRows().size(), 1u);
+    fs::remove(folder_);
 }
 
 TEST_P(ExportRunFileLayouts, OrdersOfMonitoringLayoutsNeverBecomeFiles) {

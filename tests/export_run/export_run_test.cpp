@@ -91,18 +91,23 @@ TEST_P(ExportRun, RulesStopTheRunWithTheirMessage) {
          "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor "
          "verifique."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = :C",
-             {{"C", std::string(c.folder)}});
-        session_->reopenParametros();
-        openAndTick(OrderTab::Pendentes, c.ticked);
-        dialogs_.clear();
-        EXPECT_THROW(routing::gerarPendentes(*session_), Abort);
-        EXPECT_EQ(dialogs_.texts(Kind::Error), std::vector<std::string>{c.message});
-        EXPECT_TRUE(filesInFolder().empty());
-        EXPECT_TRUE(statusRows().empty());
-        EXPECT_FALSE(fs::exists(c.folder)) << "a folder made under the damaged name";
+    // The folder's rules are one for every planner (generic, Visilog, PathFind, Roadnet).
+    for (double layout : {3.0, 1.0, 2.0, 5.0}) {
+        setLayout(layout);
+        for (const Case& c : cases) {
+            if (c.ticked.empty() && layout != 3.0) continue;
+            SCOPED_TRACE(std::to_string(layout) + " " + c.message);
+            exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = :C",
+                 {{"C", std::string(c.folder)}});
+            session_->reopenParametros();
+            openAndTick(OrderTab::Pendentes, c.ticked);
+            dialogs_.clear();
+            EXPECT_THROW(routing::gerarPendentes(*session_), Abort);
+            EXPECT_EQ(dialogs_.texts(Kind::Error), std::vector<std::string>{c.message});
+            EXPECT_TRUE(filesInFolder().empty());
+            EXPECT_TRUE(statusRows().empty());
+            EXPECT_FALSE(fs::exists(c.folder)) << "a folder made under the damaged name";
+        }
     }
 }
 
@@ -116,7 +121,6 @@ TEST_P(ExportRun, RelativeFolderIsTakenFromTheWorkingDirectory) {
     fs::create_directories(work_ / "trabalho");
     fs::current_path(work_ / "trabalho");
     const fs::path expected = fs::current_path() / "saida";
-    fs::create_directories(expected);  // the generic planner's files need it made
     exec("UPDATE NIMBO_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = 'outra/../saida'");
     double order = 0;
     for (Value layout : {Value(1.0), Value(3.0), Value(5.0)}) {

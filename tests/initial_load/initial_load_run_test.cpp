@@ -236,6 +236,28 @@ TEST_P(InitialLoadRun, CustomersOfThePeriodTheTabShows) {
     EXPECT_EQ(listas_->clientes().rowCount(), 0u);
 }
 
+// The tab's period is whole days: orders of the afternoon of its last day count, those of
+// the next day's first second do not.
+TEST_P(InitialLoadRun, ThePeriodsLastDayCountsWhole) {
+    listas_->localizaClientes();
+    const size_t doPeriodo = listas_->clientes().rowCount();
+    ASSERT_GT(doPeriodo, 0u);
+    const DateTime tarde = DateTime::fromYmd(2026, 12, 11, 15, 30);
+    exec(
+        "UPDATE NIMBO_VEN.PEDIDO SET DATA_EMISSAO = :TARDE"
+        " WHERE DATA_EMISSAO >= :DE AND DATA_EMISSAO < :ATE",
+        {{"TARDE", tarde},
+         {"DE", DateTime::fromYmd(2026, 12, 10)},
+         {"ATE", DateTime::fromYmd(2026, 12, 12)}});
+    listas_->localizaClientes();
+    EXPECT_EQ(listas_->clientes().rowCount(), doPeriodo);
+
+    exec("UPDATE NIMBO_VEN.PEDIDO SET DATA_EMISSAO = :DEPOIS WHERE DATA_EMISSAO = :TARDE",
+         {{"DEPOIS", DateTime::fromYmd(2026, 12, 12, 0, 0, 1)}, {"TARDE", tarde}});
+    listas_->localizaClientes();
+    EXPECT_EQ(listas_->clientes().rowCount(), 0u);
+}
+
 // A user's window and a batch run load products at the same moment with different ticks:
 // each file holds its own session's products.
 TEST_P(InitialLoadRun, TwoWorkstationsLoadingAtOnceEachGetTheirOwnProducts) {

@@ -61,6 +61,43 @@ TEST(LargeXls, EveryRowOfAFullSheetReadsBack) {
     }
 }
 
+// Names with characters outside the BMP (two UTF-16 units each) in a table that runs over
+// many CONTINUE records, one of them longer than a record: every record boundary falls at
+// some point of some name, and a character is never split between two records.
+TEST(LargeXls, NamesOutsideTheBmpReadBackWholeAcrossContinueRecords) {
+    std::vector<std::string> nomes;
+    for (int i = 0; i < 3000; ++i) {
+        std::string nome(static_cast<size_t>(i % 3), 'a');  // shifts the pairs by one unit
+        for (int k = 0; k < 7; ++k) nome += "😀";
+        nome += "𝄞 Açougue " + std::to_string(i);
+        nomes.push_back(nome);
+    }
+    std::string longo;
+    for (int k = 0; k < 9000; ++k) longo += "𝄞";  // 18 000 units, more than two records
+    nomes.push_back(longo.substr(0, longo.size()));
+    nomes.push_back("a" + longo.substr(0, 4 * 4500));
+
+    ScratchFolder folder;
+    const auto file = folder.path() / "simbolos.xls";
+    {
+        auto w = createSpreadsheetWriter(SpreadsheetFormat::Xls, file.string());
+        for (size_t row = 0; row < nomes.size(); ++row)
+            w->writeText(static_cast<int>(row), 0, nomes[row]);
+        w->save();
+    }
+    const auto book = testing::readWorkbook("xls", file);
+    ASSERT_TRUE(book.log.empty()) << book.log.front();
+    ASSERT_EQ(book.cells.size(), nomes.size());
+    int wrong = 0;
+    for (size_t row = 0; row < nomes.size() && wrong < 5; ++row) {
+        const auto& cell = book.cells.at({static_cast<int>(row), 0});
+        if (cell.kind != "text" || cell.value != nomes[row]) {
+            ++wrong;
+            ADD_FAILURE() << "row " << row << ": " << cell.value.substr(0, 80);
+        }
+    }
+}
+
 // The container alone, around the sizes where its layout changes.
 TEST(CompoundFile, StreamsOfEverySizeReadBack) {
     ScratchFolder folder;

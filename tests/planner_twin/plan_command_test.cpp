@@ -57,6 +57,14 @@ TEST(PlanCommandTest, WritesTheReturnFileFromTheRemittanceFiles) {
         executa("plan --layout roadnet --orders /nao/existe --customers y --vehicles v --out " +
                 (pasta / "d.txt").string()),
         2);
+    // An orders file without orders: nothing to plan, exit 1 and no return file.
+    std::ofstream(pasta / "vazio.txt").flush();
+    EXPECT_EQ(executa("plan --layout pathfind --orders " + (pasta / "vazio.txt").string() +
+                      " --customers " + fixture("pathfind_clientes/REMESSA_CLIENTE.txt") +
+                      " --vehicles " + fixture("pathfind_veiculos/REMESSA_VEICULO.txt") +
+                      " --out " + (pasta / "e.txt").string()),
+              1);
+    EXPECT_FALSE(fs::exists(pasta / "e.txt"));
     fs::remove_all(pasta);
 }
 

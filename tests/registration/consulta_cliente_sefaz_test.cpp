@@ -188,6 +188,28 @@ TEST_P(MultiOrderCheck, TheOccurrenceKeepsTheReplyLineByLine) {
     EXPECT_EQ(o.field("DATA").asDateTime(), o.field("DATA_CRIACAO").asDateTime());
 }
 
+// A reply in Latin-1 that only its prolog declares: the order is blocked, and the occurrence
+// keeps the reply as UTF-8 whose prolog says so.
+TEST_P(MultiOrderCheck, AReplyInTheEncodingItsPrologNamesBlocksAndIsKeptAsUtf8) {
+    reply("66666666000191",
+          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<retConsCad><infCons><cStat>111"
+          "</cStat><xMotivo>Consulta cadastro com uma ocorr\xEAncia</xMotivo><infCad><cSit>0"
+          "</cSit><xNome>A\xC7OUGUE</xNome></infCad></infCons></retConsCad>",
+          "text/xml");
+    data::RowSet lista = pendentes({{.pedido = 1, .cliente = 300, .cgc = "66.666.666/0001-91"}});
+    checker().consultarDadosSefaz(lista);
+    EXPECT_EQ(rowsOf(checker().resultado()),
+              (std::vector<Row>{{1, "     300-ABC", "BLOQUEADO", "SIM", "Red"}}));
+    EXPECT_EQ(marca(1), "B");
+    data::Query o(database(),
+                  "SELECT ARQUIVO FROM NIMBO_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 300");
+    o.open();
+    EXPECT_EQ(o.field(0).asString(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<retConsCad><infCons><cStat>111"
+              "</cStat><xMotivo>Consulta cadastro com uma ocorrência</xMotivo><infCad><cSit>0"
+              "</cSit><xNome>AÇOUGUE</xNome></infCad></infCons></retConsCad>");
+}
+
 TEST_P(MultiOrderCheck, WithoutAUsableAnswerTheOrderGoesThroughAsExempt) {
     nfe().setScenario({.mode = fake::Misbehaviour::RefuseLogin, .times = 1});
     data::RowSet lista = pendentes({{.pedido = 1}, {.pedido = 2, .cgc = "44444444000191"}});

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <latch>
 #include <thread>
 
+#include "core/errors.h"
 #include "data/installation_settings.h"
 #include "registration/U_SEFAZ.h"
 #include "sefaz_fixture.h"
@@ -276,6 +278,54 @@ TEST_P(SefazQuery, AReplyInADeclaredLatin1CharsetIsReadAsTheSameText) {
     EXPECT_EQ(sefaz().XMLCadastro.MotivoRetorno, "Consulta cadastro com uma ocorrência");
 }
 
+// A not-enabled customer's reply in Latin-1, declared in each of the ways gateways declare it
+// (or not at all): read as the same text, stored as UTF-8 that says so.
+TEST_P(SefazQuery, AReplyIsReadInTheEncodingItDeclaresAndKeptAsUtf8) {
+    const std::string prologo = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    const std::string corpo =
+        "<retConsCad><infCons><cStat>111</cStat><xMotivo>Consulta cadastro com uma ocorr\xEAncia"
+        "</xMotivo><infCad><cSit>0</cSit><xNome>A\xC7OUGUE S\xC3O JO\xC3O</xNome><UF>SP</UF>"
+        "</infCad></infCons></retConsCad>";
+    struct Case {
+        const char* what;
+        std::string cnpj, contentType, body;
+        const char* prologoGuardado;  // empty: none
+    };
+    const Case cases[] = {
+        {"text/xml sem charset, prólogo ISO-8859-1", "21000000000101", "text/xml", prologo + corpo,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+        {"application/xml sem charset, prólogo ISO-8859-1", "21000000000102", "application/xml",
+         prologo + corpo, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+        {"charset no cabeçalho, prólogo que o repete", "21000000000103",
+         "text/xml; charset=iso-8859-1", prologo + corpo,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+        {"prólogo windows-1252", "21000000000104", "text/xml",
+         "<?xml version='1.0' encoding='windows-1252'?>" + corpo,
+         "<?xml version='1.0' encoding='UTF-8'?>"},
+        {"texto sem charset nem prólogo", "21000000000105", "text/plain", corpo, ""},
+    };
+    for (const Case& c : cases) {
+        reply(c.cnpj, c.body, c.contentType);
+        const size_t pedidos = nfe().requestCount();
+        for (int vez = 0; vez < 2; ++vez) {  // from the gateway, then from the cache
+            EXPECT_EQ(sefaz().ConsultaCNPJ(c.cnpj, "SP", 1), 1) << c.what << " " << vez;
+            const TXMLCadastro& r = sefaz().XMLCadastro;
+            EXPECT_EQ(r.Nome, "AÇOUGUE SÃO JOÃO") << c.what;
+            EXPECT_EQ(r.MotivoRetorno, "Consulta cadastro com uma ocorrência") << c.what;
+            EXPECT_NE(r.XML.find("<xNome>AÇOUGUE SÃO JOÃO</xNome>"), std::string::npos) << c.what;
+            EXPECT_EQ(r.XML.rfind(c.prologoGuardado, 0), 0u) << c.what << ": " << r.XML;
+            EXPECT_EQ(r.XML.find("8859"), std::string::npos) << c.what;
+            EXPECT_EQ(r.XML.find("1252"), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(nfe().requestCount(), pedidos + 1) << c.what;
+        data::Query q(database(), "SELECT XML FROM NIMBO.CACHE_CADASTRO WHERE CNPJ = :C");
+        q.bind("C", c.cnpj);
+        q.open();
+        ASSERT_FALSE(q.isEmpty()) << c.what;
+        EXPECT_EQ(q.field(0).asString(), sefaz().XMLCadastro.XML) << c.what;
+    }
+}
+
 TEST_P(SefazQuery, HttpsIsUsedWhenTheHostSaysSoAndItsCertificateIsVerified) {
     httplib::SSLServer tls(NIMBO_TEST_CERT, NIMBO_TEST_KEY);
     tls.set_keep_alive_max_count(1);  // one request per connection: stop() waits for none
@@ -302,6 +352,53 @@ TEST_P(SefazQuery, HttpsIsUsedWhenTheHostSaysSoAndItsCertificateIsVerified) {
     data::InstallationSettings::setCurrent(saved);
     EXPECT_EQ(trusting.ConsultaCNPJ("11222333000181", "SP", 1), 0);
     tls.stop();
+    serving.join();
+}
+
+// A gateway that sends a few bytes now and then never trips the read time-out: the whole
+// query ends at [nfe] tempo_total.
+TEST_P(SefazQuery, AGatewayThatTricklesItsAnswerIsGivenUpAtTheWholeQuerysDeadline) {
+    httplib::Server gotejando;
+    std::atomic<bool> parar{false};
+    gotejando.Get("/ManagerAPIWeb/nfe/conscad", [&](const httplib::Request&,
+                                                    httplib::Response& res) {
+        res.set_chunked_content_provider("application/xml", [&](size_t, httplib::DataSink& sink) {
+            // 20 bytes every 200 ms for 8 s, then a reply that would read as enabled.
+            const std::string bloco(20, ' ');
+            for (int i = 0; i < 40 && !parar; ++i) {
+                sink.write(bloco.data(), bloco.size());
+                std::this_thread::sleep_for(200ms);
+            }
+            const std::string fim = "<cStat>111</cStat><infCad><cSit>1</cSit></infCad>";
+            sink.write(fim.data(), fim.size());
+            sink.done();
+            return true;
+        });
+    });
+    const int port = gotejando.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { gotejando.listen_after_bind(); });
+    while (!gotejando.is_running()) std::this_thread::sleep_for(1ms);
+    exec("UPDATE NIMBO_NFE.PARAMETROS SET EDOC_PORTA = :P", {{"P", static_cast<double>(port)}});
+
+    const data::InstallationSettings saved = data::InstallationSettings::current();
+    data::InstallationSettings ajustada = saved;
+    for (const char* ruim : {"0", "601", "dez", "1.5"}) {
+        ajustada.ini.set("nfe", "tempo_total", ruim);
+        data::InstallationSettings::setCurrent(ajustada);
+        EXPECT_THROW(TF_SEFAZ{database()}, Error) << ruim;
+    }
+    ajustada.ini.set("nfe", "tempo_total", "1");
+    data::InstallationSettings::setCurrent(ajustada);
+    TF_SEFAZ s(database());
+    data::InstallationSettings::setCurrent(saved);
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.ConsultaCNPJ("11222333000181", "SP", 1), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s);
+    EXPECT_NE(s.XMLCadastro.MotivoRetorno.find("não completou a resposta em 1000 ms"),
+              std::string::npos)
+        << s.XMLCadastro.MotivoRetorno;
+    parar = true;
+    gotejando.stop();
     serving.join();
 }
 

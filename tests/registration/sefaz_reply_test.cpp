@@ -107,5 +107,32 @@ TEST(SefazReply, SplitsTheRegistrationBlocksAndReadsEachAddressOnlyWhenItHasOne)
     EXPECT_TRUE(blocosInfCad("<cStat>111</cStat>").empty());
 }
 
+TEST(SefazReply, ControlCharactersOfAFieldBecomeBlanks) {
+    // Written as references or sent as they are: none reaches a field (a terminal, a grid, an
+    // occurrence), each leaves a blank in its place.
+    const std::string reply =
+        "<cStat>111\x07</cStat><xMotivo>Consulta\x07 ok</xMotivo><infCad><cSit>1</cSit>"
+        "<xNome>EMPRESA&#1;&#x1b;[31mVERMELHA\x1b</xNome><xFant>A&#10;B</xFant><IE>1\r2</IE>"
+        "<UF>SP</UF><ender><xLgr>RUA&#13;X</xLgr><xCpl>&#x85;</xCpl><nro>1\t2</nro>"
+        "<xBairro>C&#127;</xBairro><xMun>SANTOS&#0;</xMun><CEP>01310-100</CEP></ender>"
+        "</infCad>";
+    TXMLCadastro r;
+    leRetornoCadastro(reply, r, {});
+    EXPECT_EQ(r.SituacaoRetorno, "111 ");
+    EXPECT_EQ(r.MotivoRetorno, "Consulta  ok");
+    EXPECT_EQ(r.Nome, "EMPRESA  [31mVERMELHA ");
+    EXPECT_EQ(r.Fantasia, "A B");
+    EXPECT_EQ(r.IE, "1 2");
+    EXPECT_EQ(r.Endereco, "RUA X,  ");
+    EXPECT_EQ(r.Numero, "1 2");
+    EXPECT_EQ(r.Bairro, "C ");
+    EXPECT_EQ(r.Cidade, "SANTOS&#0;");  // not a character: stays as written
+
+    TXMLCadastro bloco;
+    leBlocoInfCad(blocosInfCad(reply).front(), bloco, {});
+    EXPECT_EQ(bloco.Nome, r.Nome);
+    EXPECT_EQ(bloco.Endereco, r.Endereco);
+}
+
 }  // namespace
 }  // namespace nimbo::registration

@@ -56,12 +56,24 @@ TEST_P(GenericPlannerWriter, EmptyFolderSettingStopsWithTheMessage) {
     EXPECT_EQ(progress_.events, std::vector<std::string>{"hide"});
 }
 
-TEST_P(GenericPlannerWriter, MissingFolderIsReportedAndNotCreated) {
+// As every planner's files: a missing folder is made, parents included; one that cannot be
+// made (a file stands in its way) is reported and nothing is written.
+TEST_P(GenericPlannerWriter, MissingFolderIsMadeAndOneThatCannotBeIsReported) {
     std::vector<std::string> gerados;
-    EXPECT_EQ(GeraArquivoRoteirizador(database(), dialogs_, progress_, folder_.string(),
-                                      ArquivoRoteirizador::Pedidos, {"X"}, &gerados),
-              std::nullopt);
-    EXPECT_FALSE(fs::exists(folder_));
+    const fs::path dentro = folder_ / "remessas" / "genericas";
+    const auto nome = GeraArquivoRoteirizador(database(), dialogs_, progress_, dentro.string(),
+                                              ArquivoRoteirizador::Pedidos, {"X"}, &gerados);
+    ASSERT_TRUE(nome);
+    EXPECT_TRUE(fs::exists(dentro / *nome));
+    EXPECT_EQ(gerados.size(), 1u);
+
+    gerados.clear();
+    const fs::path bloqueio = folder_ / "arquivo";
+    std::ofstream(bloqueio).put('x');
+    EXPECT_EQ(
+        GeraArquivoRoteirizador(database(), dialogs_, progress_, (bloqueio / "exportacao").string(),
+                                ArquivoRoteirizador::Pedidos, {"X"}, &gerados),
+        std::nullopt);
     EXPECT_TRUE(gerados.empty());
     const auto errors = dialogs_.texts(Kind::Error);
     ASSERT_EQ(errors.size(), 1u);

@@ -10,9 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "cli_run.h"
+#include "core/datetime.h"
 #include "data/backend.h"
 #include "data/database.h"
-#include "cli_run.h"
 #include "data/query.h"
 
 namespace {
@@ -149,6 +150,26 @@ TEST_F(ReturnsCommandTest, RoadnetAndTheOutcomesOfBadInput) {
     const Outcome ravex = emBanco("--yes returns undo 9999");
     EXPECT_EQ(ravex.code, 1);
     EXPECT_NE(ravex.err.find("Processo desfazer rota Ravex não permitido."), std::string::npos);
+
+    // A file name the database holds in Latin-1: "show" prints it as "list" does, each bad
+    // byte as U+FFFD, never the raw byte.
+    {
+        nimbo::data::Database db;
+        db.adoptOwn(nimbo::data::openSqliteFolder(db_));
+        nimbo::data::executeSql(db,
+                                "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR"
+                                " (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, SITUACAO, NOME_ARQUIVO,"
+                                " DATA_IMPORTACAO) VALUES (9998, 5, 'F', :N, :D)",
+                                {{"N", std::string("ROTAS-MAR\xC7O.txt")},
+                                 {"D", nimbo::DateTime::fromYmd(2024, 3, 15)}});
+    }
+    const Outcome mostrado = emBanco("returns show 9998");
+    EXPECT_EQ(mostrado.code, 0) << mostrado.err;
+    const Outcome listado = emBanco("returns list --company 5 --from 15/03/2024 --to 15/03/2024");
+    for (const Outcome* o : {&mostrado, &listado}) {
+        EXPECT_NE(o->out.find("ROTAS-MAR\xEF\xBF\xBDO.txt"), std::string::npos) << o->out;
+        EXPECT_EQ(o->out.find("MAR\xC7O"), std::string::npos);
+    }
 }
 
 }  // namespace

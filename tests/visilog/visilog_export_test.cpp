@@ -82,21 +82,34 @@ TEST_P(VisilogExport, NewCustomersGoAsIChangedAsAAndSentOnesNotAtAll) {
                                                       "3|L|E|" + ped, "4|L|E|" + ped}));
 }
 
-TEST_P(VisilogExport, DeclinedOverwriteRecordsNothing) {
+// Two runs within one second (the server's clock stands still here) both keep their
+// workbooks: the later one's take "_1", and every order is recorded with the workbook that
+// holds it.
+TEST_P(VisilogExport, ASecondRunWithinTheSameSecondNeverReplacesTheFirstsWorkbooks) {
+    fx->addCustomer({.codigo = 300, .razaoSocial = "CLIENTE TREZENTOS"});
     fx->addOrder({.sequencial = 1});
+    fx->addOrder({.sequencial = 2, .cliente = 300});
+    dialogs_.setDefaultConfirmation(true);  // --yes
     openAndTick(OrderTab::Pendentes, {1});
-    // Every name the run could take in the next seconds is taken already.
-    fs::create_directories(folder_);
-    const DateTime now = data::DataHoraServidor(database());
-    for (int s = 0; s < 5; ++s)
-        std::ofstream(folder_ / ("CLI" + text::fileTimeStamp(now + s / 86400.0) + ".xls")) << "X";
-    dialogs_.setDefaultConfirmation(true);
-    dialogs_.queueConfirmation(true);   // "Confirma a geração ..."
-    dialogs_.queueConfirmation(false);  // "O Arquivo informado já existe ..."
+    const routing::ResultadoExportacao primeira = routing::gerarPendentes(*session_);
+    ASSERT_EQ(primeira.situacao, Situacao::Concluida);
+    openAndTick(OrderTab::Pendentes, {2});
+    const routing::ResultadoExportacao segunda = routing::gerarPendentes(*session_);
+    ASSERT_EQ(segunda.situacao, Situacao::Concluida);
 
-    EXPECT_EQ(routing::gerarPendentes(*session_).situacao, Situacao::Falhou);
-    EXPECT_TRUE(customerRows().empty());
-    EXPECT_TRUE(statusRows().empty());
+    ASSERT_EQ(primeira.arquivos.size(), 2u);
+    ASSERT_EQ(segunda.arquivos.size(), 2u);
+    const std::string stamp = text::fileTimeStamp(data::DataHoraServidor(database()));
+    const auto nome = [](const std::string& p) { return fs::path(p).filename().string(); };
+    EXPECT_EQ(nome(primeira.arquivos[1]), "PED" + stamp + ".xls");
+    EXPECT_EQ(nome(segunda.arquivos[1]), "PED" + stamp + "_1.xls");
+    EXPECT_EQ(nome(segunda.arquivos[0]), "CLI" + stamp + "_1.xls");
+    EXPECT_EQ(column(primeira.arquivos[1], 0), std::vector<std::string>{"1"});
+    EXPECT_EQ(column(segunda.arquivos[1], 0), std::vector<std::string>{"2"});
+    EXPECT_EQ(column(primeira.arquivos[0], 1), std::vector<std::string>{"100"});
+    EXPECT_EQ(statusRows(), (std::vector<std::string>{"1|L|E|PED" + stamp + ".xls",
+                                                      "2|L|E|PED" + stamp + "_1.xls"}));
+    EXPECT_TRUE(dialogs_.texts(ScriptedDialogs::Kind::Warning).empty());
 }
 
 // The window and a batch run export the same new customer's orders at the same moment: one

@@ -194,6 +194,70 @@ TEST_P(VisilogImportTest, AnswersThatAreNotARouteList) {
     EXPECT_EQ(conta("NIMBO_VEN.ROMANEIO"), 0);
 }
 
+// A number member is a JSON number, or a text holding a plain decimal, within its column's
+// range; anything else ends the import as an error with nothing written (a NaN order once
+// crashed the order checks, "-1e308" once became a loading position of 1e308).
+TEST_P(VisilogImportTest, NumberMembersAreJsonNumbersOrPlainDecimalsWithinTheirRange) {
+    auto pedido = [](const std::string& doc, const std::string& seq, const std::string& rota) {
+        return "[{\"ROT_PLACA\":\"VIS-0005\",\"ROT_CODROTA\":9,\"ROT_LISTPED\":[{\"PED_DOC\":" +
+               doc + ",\"PED_ROTA_SEQ\":" + seq + ",\"PED_ROTA\":" + rota + "}]}]";
+    };
+    const std::string antes = retrato();
+    struct Recusa {
+        std::string resposta;
+        const char* erro;
+    };
+    const Recusa recusas[] = {
+        {pedido("\"nan\"", "1", "9"),
+         "O membro PED_DOC no pedido 1 da rota 1 da resposta não é "
+         "um número: \"nan\"."},
+        {pedido("\"NaN\"", "1", "9"), "PED_DOC no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("\"-nan\"", "1", "9"), "PED_DOC no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("\"inf\"", "1", "9"), "PED_DOC no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("\"0x10\"", "1", "9"), "PED_DOC no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("\"1e3\"", "1", "9"), "PED_DOC no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("\"1.2.3\"", "1", "9"),
+         "PED_DOC no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("\"\"", "1", "9"), "PED_DOC no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("[1]", "1", "9"), "PED_DOC no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("1", "\"nan\"", "9"), "PED_ROTA_SEQ no pedido 1 da rota 1 da resposta não é um"},
+        {pedido("1", "\"-1e308\"", "9"), "PED_ROTA_SEQ no pedido 1 da rota 1 da resposta não é um"},
+        {pedido("1", "-1e308", "9"),
+         "O membro PED_ROTA_SEQ no pedido 1 da rota 1 da resposta está fora do intervalo aceito "
+         "(de 0 a 99999): -1e+308."},
+        {pedido("1", "100000", "9"), "PED_ROTA_SEQ no pedido 1 da rota 1 da resposta está fora"},
+        {pedido("1", "\"-1\"", "9"), "PED_ROTA_SEQ no pedido 1 da rota 1 da resposta está fora"},
+        {pedido("1e308", "1", "9"), "PED_DOC no pedido 1 da rota 1 da resposta está fora"},
+        {pedido("\"10000000000\"", "1", "9"),
+         "PED_DOC no pedido 1 da rota 1 da resposta está fora"},
+        {pedido("1", "1", "\"nan\""), "PED_ROTA no pedido 1 da rota 1 da resposta não é um número"},
+        {pedido("1", "1", "-2"), "PED_ROTA no pedido 1 da rota 1 da resposta está fora"},
+        {pedido("\"" + std::string(300, '9') + "\"", "1", "9"),
+         "PED_DOC no pedido 1 da rota 1 da resposta está fora do intervalo aceito (de 0 a "
+         "9999999999): \"9999"},
+    };
+    for (const Recusa& c : recusas) {
+        dialogs_.clear();
+        EXPECT_EQ(importa(c.resposta), -1) << c.resposta;
+        const auto erros = mensagens(Kind::Error);
+        ASSERT_EQ(erros.size(), 1u) << c.resposta;
+        EXPECT_NE(erros[0].find(c.erro), std::string::npos) << erros[0];
+        EXPECT_LT(erros[0].size(), 300u) << erros[0];  // an echoed value is cut
+        EXPECT_EQ(retrato(), antes) << c.resposta;
+    }
+
+    // Plain decimals in a text, with a sign, a comma or blanks around, are numbers.
+    dialogs_.clear();
+    const double id = importa(
+        "[{\"ROT_PLACA\":\"VIS-0005\",\"ROT_CODROTA\":9,\"ROT_LISTPED\":["
+        "{\"PED_DOC\":\" 1 \",\"PED_ROTA_SEQ\":\"+2\",\"PED_ROTA\":\"9,0\"},"
+        "{\"PED_DOC\":2.0,\"PED_ROTA_SEQ\":\"1.\",\"PED_ROTA\":9}]}]");
+    ASSERT_GT(id, 0) << ::testing::PrintToString(mensagens(Kind::Error));
+    EXPECT_EQ(rows("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO, CODIGO_ROTA_VISILOG"
+                   " FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO ORDER BY 1"),
+              (std::vector<std::string>{"1|1|9", "2|2|9"}));
+}
+
 // The window and a batch run import answers that share order 3 at the same moment: both
 // finish, order 3 is attached once, the import that came second stores why not.
 TEST_P(VisilogImportTest, TwoImportsSharingAnOrderAtOnce) {

@@ -113,6 +113,39 @@ TEST_P(VisilogRoundTrip, NoRoutesInThePeriodAndAServiceThatIsDown) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR"),
               std::vector<std::string>{"0"});
 
+    // Answers that name no order, however they are written: the same warning, nothing
+    // written. A route whose list of orders is no list is an error.
+    struct Caso {
+        const char* resposta;
+        Situacao situacao;
+        const char* mensagem;
+    } casos[] = {
+        {"[ ]", Situacao::NadaImportado, "Não foi Encontrada rotas Ativas nesse Período!"},
+        {"T|[\n]", Situacao::NadaImportado, "Não foi Encontrada rotas Ativas nesse Período!"},
+        {R"([{"ROT_PLACA":"ABC-1234","ROT_CODROTA":1,"ROT_LISTPED":[]},{"ROT_PLACA":"ABC-1234",)"
+         R"("ROT_CODROTA":2}])",
+         Situacao::NadaImportado, "Não foi Encontrada rotas Ativas nesse Período!"},
+        {R"([{"ROT_PLACA":"ABC-1234","ROT_CODROTA":1,"ROT_LISTPED":{}}])", Situacao::Falhou,
+         "O membro ROT_LISTPED na rota 1 da resposta não é uma lista de pedidos"},
+        {R"([{"ROT_PLACA":"ABC-1234","ROT_CODROTA":1,"ROT_LISTPED":"1,2"}])", Situacao::Falhou,
+         "O membro ROT_LISTPED na rota 1 da resposta não é uma lista de pedidos"},
+    };
+    for (const Caso& c : casos) {
+        dialogs_.clear();
+        control("PUT", "/_control/visilog/answer", c.resposta);
+        const routing::ResultadoRetorno r = routing::processaRetorno(*session_);
+        EXPECT_EQ(r.situacao, c.situacao) << c.resposta;
+        const auto textos =
+            dialogs_.texts(c.situacao == Situacao::Falhou ? Kind::Error : Kind::Warning);
+        ASSERT_EQ(textos.size(), 1u) << c.resposta;
+        EXPECT_NE(textos[0].find(c.mensagem), std::string::npos) << textos[0];
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR"),
+                  std::vector<std::string>{"0"})
+            << c.resposta;
+    }
+    control("DELETE", "/_control/visilog/answer");
+
+    dialogs_.clear();
     services_.stop();
     const routing::ResultadoRetorno falhou = routing::processaRetorno(*session_);
     EXPECT_EQ(falhou.situacao, Situacao::Falhou);

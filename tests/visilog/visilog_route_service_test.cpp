@@ -4,7 +4,11 @@
 // twin's own planning from the spreadsheets an export wrote.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "core/errors.h"
 #include "core/progress.h"
@@ -93,11 +97,54 @@ TEST(ConfiguracaoVisilog, ReadsTheInstallationSettingsWithTheirDefaults) {
     EXPECT_EQ(c.conta, 300);
     EXPECT_EQ(c.local, "002");
     EXPECT_EQ(c.namespaceMensagens, "urn:rotas");
-    for (const char* ruim : {"aut_conta = 21x", "aut_conta =", "tempo_leitura = 0"})
+    for (const char* ruim : {"aut_conta = 21x", "aut_conta =", "tempo_leitura = 0",
+                             "tempo_total = 0", "tempo_total = 3601", "tempo_total = 2m"})
         EXPECT_THROW(
             ConfiguracaoVisilog::daInstalacao(IniFile::parse(std::string("[visilog]\n") + ruim)),
             Error)
             << ruim;
+}
+
+// A server that sends a few bytes now and then never trips the read time-out: the whole call
+// ends at [visilog] tempo_total.
+TEST(VisilogServiceDeadline, AnAnswerThatTricklesInEndsAtTheWholeCallsDeadline) {
+    httplib::Server gotejando;
+    std::atomic<bool> parar{false};
+    gotejando.Post(kCaminhoServico, [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "text/xml; charset=utf-8", [&](size_t, httplib::DataSink& sink) {
+                const std::string bloco(20, ' ');
+                for (int i = 0; i < 40 && !parar; ++i) {
+                    sink.write(bloco.data(), bloco.size());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+                const std::string fim = net::soapEnvelope(
+                    "<getRotasPerResponse xmlns=\"http://tempuri.org/\"><getRotasPerResult>[]"
+                    "</getRotasPerResult></getRotasPerResponse>");
+                sink.write(fim.data(), fim.size());
+                sink.done();
+                return true;
+            });
+    });
+    const int port = gotejando.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { gotejando.listen_after_bind(); });
+    while (!gotejando.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    const ConfiguracaoVisilog config = ConfiguracaoVisilog::daInstalacao(IniFile::parse(
+        "[visilog]\nservidor = http://127.0.0.1:" + std::to_string(port) + "\ntempo_total = 1\n"));
+    std::string mensagem;
+    const auto inicio = std::chrono::steady_clock::now();
+    try {
+        ServicoRotasVisilog(config).getRotasPer({"nimbo", "segredo-123"}, kInicio, kFim);
+        ADD_FAILURE() << "the query did not fail";
+    } catch (const Error& e) {
+        mensagem = e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    EXPECT_NE(mensagem.find("não completou a resposta em 1000 ms"), std::string::npos) << mensagem;
+    parar = true;
+    gotejando.stop();
+    serving.join();
 }
 
 class VisilogService : public ::testing::Test {
@@ -153,7 +200,19 @@ TEST_F(VisilogService, FailuresBecomeErrorsThatNeverShowThePassword) {
     EXPECT_EQ(m.find("segredo-123"), std::string::npos) << m;
     control("POST", "/_control/visilog/reset", "");
 
-    // A fault that echoes what it was sent.
+    // A fault that echoes what it was sent: the password as it is, inside the JSON of the
+    // sign-in text, inside the XML of the envelope, or both.
+    const CredenciaisVisilog hostil{"nimbo.visilog", R"(a"b\c<&>'ção)"};
+    const std::string seac = textoSeacAut(config_, hostil);
+    for (const std::string& eco :
+         {"Lote inexistente para " + hostil.senha, "SeacAut recebido: " + seac,
+          "Envelope recebido: " + net::xmlEscape(seac), "Senha: " + net::xmlEscape(hostil.senha)}) {
+        control("PUT", "/_control/visilog/answer?fault=1", eco);
+        m = falha(hostil);
+        EXPECT_NE(m.find("****"), std::string::npos) << m;
+        for (const char* pedaco : {"a\"b", "b\\c", "a&quot;b", "&lt;&amp;&gt;", "<&>'ção"})
+            EXPECT_EQ(m.find(pedaco), std::string::npos) << pedaco << " em " << m;
+    }
     control("PUT", "/_control/visilog/answer?fault=1", "Lote inexistente para segredo-123");
     m = falha();
     EXPECT_NE(m.find("Lote inexistente para ****"), std::string::npos) << m;

@@ -1,7 +1,8 @@
 // The Visilog spreadsheets read back by an independent reader (xlrd): sheet, titles,
-// widths, cell types and values; the overwrite question and the failures.
+// widths, cell types and values; a name already taken and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -241,27 +242,24 @@ TEST_F(VisilogSpreadsheets, CustomersWorkbookHoldsOneRowPerCustomer) {
         EXPECT_TRUE(empty(book, 1, col));
 }
 
-TEST_F(VisilogSpreadsheets, AnExistingFileIsReplacedOnlyWhenThePersonSaysSo) {
+TEST_F(VisilogSpreadsheets, ATakenNameGetsACounterAndNoFileIsEverReplaced) {
     occupyNextSeconds("PED", "ANTERIOR");
     const auto before = folder_.entries();
 
-    dialogs_.queueConfirmation(false);
-    EXPECT_FALSE(GeraPlanilhaPedidos(destino(folder_.path().string()), {pedido("1", DateTime())}));
-    EXPECT_EQ(dialogs_.texts(Kind::Confirmation),
-              std::vector<std::string>{
-                  "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"});
-    EXPECT_EQ(folder_.entries(), before);
+    const auto nome =
+        GeraPlanilhaPedidos(destino(folder_.path().string()), {pedido("1", DateTime())});
+    ASSERT_TRUE(nome);
+    EXPECT_TRUE(nome->ends_with("_1.xls")) << *nome;
+    EXPECT_TRUE(dialogs_.texts(Kind::Confirmation).empty());
+    auto depois = before;
+    depois.push_back(*nome);
+    std::sort(depois.begin(), depois.end());
+    EXPECT_EQ(folder_.entries(), depois);
     for (const auto& name : before) {
         std::ifstream in(folder_.path() / name);
         std::string content((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(content, "ANTERIOR") << name;
     }
-
-    dialogs_.queueConfirmation(true);
-    const auto nome =
-        GeraPlanilhaPedidos(destino(folder_.path().string()), {pedido("1", DateTime())});
-    ASSERT_TRUE(nome);
-    EXPECT_EQ(folder_.entries(), before);
     EXPECT_EQ(read(*nome).cells.at({1, 0}).value, "1");
 }
 

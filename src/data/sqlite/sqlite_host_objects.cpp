@@ -41,8 +41,10 @@ SessionState& state(sqlite3* db) {
         static std::atomic<long long> counter{0};
         std::random_device rd;
         // Unique enough across processes sharing the folder: pid, a counter and randomness.
-        s.sessionId =
-            (static_cast<long long>(getpid()) << 32) ^ (++counter << 20) ^ (rd() & 0xFFFFF);
+        // The pid stays alone in the high bits (kSqliteSessionProcessUnit): the counter wraps
+        // within its twelve bits rather than spill into them.
+        s.sessionId = static_cast<long long>(getpid()) * kSqliteSessionProcessUnit +
+                      ((++counter & 0xFFF) << 20) + (rd() & 0xFFFFF);
         it = m.emplace(db, s).first;
     }
     return it->second;

@@ -13,6 +13,11 @@ namespace nimbo::data {
 void registerSqliteHostObjects(sqlite3* db);
 // The collation "C" (byte order, as PostgreSQL's), unless the connection has one already.
 void registerByteCollation(sqlite3* db);
+// A session id of the embedded database holds the id of the process that opened the
+// session in its high bits: the id divided by this, so the rows of sessions whose program
+// no longer runs can be told apart.
+inline constexpr long long kSqliteSessionProcessUnit = 4294967296LL;
+
 // Drops the connection's state (called when an own connection closes).
 void forgetSqliteSession(sqlite3* db);
 // The database user of a connection (default: the login name of this process).

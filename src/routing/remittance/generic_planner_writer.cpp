@@ -36,6 +36,8 @@ ResultadoEscritor GeraArquivoRoteirizador(data::Database& db, Dialogs& dialogs, 
             progress.setLabel("...");
             progress.setMaximum(static_cast<int>(linhas.size()));
             progress.repaint();
+            // A missing folder is created, parents included, as for every planner's files.
+            std::filesystem::create_directories(folder);
             RemittanceOutput out(folder, stemOf(tipo, data::DataHoraServidor(db)), destino);
             const std::string name = std::filesystem::path(out.path()).filename().string();
             progress.setLabel("Gerando Arquivo " + name + "...");

@@ -18,7 +18,8 @@ enum class ArquivoRoteirizador { Pedidos, Clientes };
 // ("PED14122026_090503.txt").
 std::string nomeArquivoRoteirizador(ArquivoRoteirizador tipo, DateTime servidor);
 
-// Writes one line per entry of `linhas` into `folder` (which must exist) and returns the
+// Writes one line per entry of `linhas` into `folder` (created with its parents when it is
+// missing) and returns the
 // bare file name (its full path goes to the destination's list). When the name is taken already
 // (two exports within one second), "_1", "_2", ... go before ".txt": an earlier file is never
 // replaced. An empty folder setting shows the "Caminho Arquivo Exportação" message and

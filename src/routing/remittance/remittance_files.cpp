@@ -114,12 +114,11 @@ text::StagedTextFile RemittanceFiles::reserveText(const std::string& folder,
     return {std::move(name), std::move(file)};
 }
 
-text::StagedName RemittanceFiles::reserveExact(const std::string& folder, const std::string& name) {
-    const std::string path = (fs::path(folder) / name).string();
-    text::StagedName staged{text::temporaryPathOf(path), path};
-    if (!reserve(staged, [&] { return text::createTemporary(staged); }))
-        throw Error("O arquivo " + path + " está sendo gerado por outra exportação.");
-    return staged;
+text::StagedName RemittanceFiles::reserveUnique(const std::string& folder, const std::string& stem,
+                                                const std::string& extension) {
+    return text::reserveUniqueName(folder, stem, extension, [&](const text::StagedName& n) {
+        return reserve(n, [&] { return text::createTemporary(n); });
+    });
 }
 
 void RemittanceFiles::publish(const std::function<void()>& record) {

@@ -39,10 +39,10 @@ class RemittanceFiles {
     // A text file under the first free name stem.txt, stem_1.txt, ... of `folder` (which
     // must exist), open on its temporary.
     text::StagedTextFile reserveText(const std::string& folder, const std::string& stem);
-    // Exactly `name` in `folder`; the caller settled whether a file already there may be
-    // replaced. Its temporary is created empty, for the caller to write. Throws Error when
-    // another run is preparing a file of that name.
-    text::StagedName reserveExact(const std::string& folder, const std::string& name);
+    // The first free name stem + extension, stem_1 + extension, ... of `folder` (which must
+    // exist), for a file the caller writes itself: its temporary is created empty.
+    text::StagedName reserveUnique(const std::string& folder, const std::string& stem,
+                                   const std::string& extension);
 
     // Makes every file durable, runs `record` (the integration rows) in one transaction with
     // the mark that the files are ready, commits, and renames the files to their final

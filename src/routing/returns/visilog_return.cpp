@@ -63,8 +63,7 @@ class TransportadoraDoVeiculo {
 };
 
 void importaRota(ImportacaoRetorno& imp, TransportadoraDoVeiculo& transportadoraDoVeiculo,
-                 const Json& json, size_t indice) {
-    const RotaVisilog rota = leRotaVisilog(json, indice);
+                 const RotaVisilog& rota) {
     // The manifest number is drawn even for a route that is then skipped.
     const double romaneio = imp.proximoRomaneio();
     if (text::trimText(rota.placa).empty()) {
@@ -104,6 +103,21 @@ void importaRota(ImportacaoRetorno& imp, TransportadoraDoVeiculo& transportadora
 
 }  // namespace
 
+RegrasImportador regrasImportacaoVisilog() {
+    return regrasVisilog();
+}
+
+void importaRotasVisilog(ImportacaoRetorno& imp, const std::vector<RotaVisilog>& rotas,
+                         const std::function<void(size_t)>& rotaImportada) {
+    imp.reservaPedidos(pedidosDasRotas(rotas));
+    TransportadoraDoVeiculo transportadoras(imp.db());
+    for (size_t i = 0; i < rotas.size(); ++i) {
+        importaRota(imp, transportadoras, rotas[i]);
+        if (rotaImportada) rotaImportada(i + 1);
+    }
+    imp.concluiViagens();
+}
+
 ImportacaoVisilogRotas::ImportacaoVisilogRotas(data::Database& db, Dialogs& dialogs,
                                                Progress& progress)
     : db_(db), dialogs_(dialogs), progress_(progress) {
@@ -126,23 +140,22 @@ double ImportacaoVisilogRotas::processaRetorno(const std::string& arquivoJSon) {
         }
         if (!rotas.is_array())
             throw Error("a resposta do serviço de rotas do Visilog não é uma lista de rotas.");
+        // Every route is read before anything is written: a malformed one ends the import
+        // with nothing to take back.
+        const std::vector<RotaVisilog> lidas = leRotasVisilog(rotas);
 
         progress_.setLabel("Importando as rotas do Visilog...");
-        progress_.setMaximum(static_cast<int>(rotas.size()));
+        progress_.setMaximum(static_cast<int>(lidas.size()));
         progress_.setPosition(0);
         progress_.show();
         progress_.repaint();
 
         transacao.emplace(db_);
         imp->insereRetorno(kNomeRetornoVisilog);
-        imp->reservaPedidos(pedidosDaRespostaVisilog(rotas));
-        TransportadoraDoVeiculo transportadoras(db_);
-        for (size_t i = 0; i < rotas.size(); ++i) {
-            importaRota(*imp, transportadoras, rotas[i], i);
-            progress_.setPosition(static_cast<int>(i + 1));
+        importaRotasVisilog(*imp, lidas, [this](size_t feitas) {
+            progress_.setPosition(static_cast<int>(feitas));
             progress_.repaint();
-        }
-        imp->concluiViagens();
+        });
         // Whatever was counted, what could be attached stays.
         transacao->confirma();
         progress_.hide();

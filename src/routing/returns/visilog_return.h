@@ -3,18 +3,32 @@
 // Unlike the file importers, Visilog imports in stored mode: each route is imported as far
 // as it can be, the transaction is always committed, and the problems found are stored in
 // NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS, from where the list is read back.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/dialogs.h"
 #include "core/progress.h"
 #include "core/value.h"
 #include "data/database.h"
 #include "data/row_set.h"
+#include "routing/returns/return_import.h"
+#include "routing/returns/visilog_answer.h"
 
 namespace nimbo::returns {
 
 inline constexpr const char* kNomeRetornoVisilog = "WSVisilog.txt";
 inline constexpr const char* kPlacaNaoCadastrada = "Placa não Cadastrada para a Rota: ";
+
+// What a Visilog import writes that differs from the other planners' (stored problems, "TE"
+// manifests, the loading position on the order).
+RegrasImportador regrasImportacaoVisilog();
+
+// The routes read from an answer, written into an import whose return record is inserted:
+// each route's manifest with the orders that pass their checks, in the import's transaction.
+// `rotaImportada` hears how many routes are done after each.
+void importaRotasVisilog(ImportacaoRetorno& imp, const std::vector<RotaVisilog>& rotas,
+                         const std::function<void(size_t)>& rotaImportada = {});
 
 // TF_ImportacaoVisilogRotas without its window.
 class ImportacaoVisilogRotas {

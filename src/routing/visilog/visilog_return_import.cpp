@@ -1,9 +1,9 @@
 #include "routing/visilog/visilog_return_import.h"
 
 #include "core/errors.h"
-#include "core/text/fixed_width.h"
 #include "routing/returns/file_import.h"
 #include "routing/returns/inconsistencies.h"
+#include "routing/returns/visilog_answer.h"
 #include "routing/returns/visilog_return.h"
 #include "routing/visilog/visilog_route_service.h"
 
@@ -36,7 +36,9 @@ routing::ResultadoRetorno importaRetornoVisilog(const routing::ImportacaoRetorno
         return r;
     }
     i.progress.hide();
-    if (text::trimText(resposta) == kSemRotas) {
+    // "[]" and every other answer that names no order (a list with blanks in it, routes with
+    // empty lists): nothing to import, and nothing is written.
+    if (returns::respostaSemPedidos(resposta)) {
         i.dialogs.warning(kSemRotasNoPeriodo);
         return r;
     }

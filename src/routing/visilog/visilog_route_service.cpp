@@ -1,6 +1,8 @@
 #include "routing/visilog/visilog_route_service.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/text/date_format.h"
@@ -14,12 +16,28 @@ namespace {
 const char* const kOperacao = "getRotasPer";
 const char* const kFalhaConsulta = "Falha na consulta de rotas do Visilog: ";
 
-// A service may echo what it was sent; the password must not reach a message that way.
+// Every form in which the password travels: as the company set it, inside the JSON text of
+// SeacAut (quotes and backslashes escaped), and each of these again inside the XML of the
+// envelope. A service may echo any of them back; the longest are masked first, so no piece
+// of a longer form is left around a masked shorter one.
+std::vector<std::string> formasDaSenha(const std::string& senha) {
+    const std::string json = net::jsonText(net::Json(senha));
+    const std::string dentroDoJson = json.substr(1, json.size() - 2);
+    std::vector<std::string> formas = {senha, dentroDoJson, net::xmlEscape(senha),
+                                       net::xmlEscape(dentroDoJson)};
+    std::sort(formas.begin(), formas.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    formas.erase(std::unique(formas.begin(), formas.end()), formas.end());
+    return formas;
+}
+
 std::string semSenha(std::string texto, const std::string& senha) {
-    // A password of one or two characters would blank out ordinary digits and letters.
-    if (senha.size() < 3) return texto;
-    for (size_t at = texto.find(senha); at != std::string::npos; at = texto.find(senha, at))
-        texto.replace(at, senha.size(), "****");
+    for (const std::string& forma : formasDaSenha(senha)) {
+        // A form of one or two characters would blank out ordinary digits and letters.
+        if (forma.size() < 3) continue;
+        for (size_t at = texto.find(forma); at != std::string::npos; at = texto.find(forma, at))
+            texto.replace(at, forma.size(), "****");
+    }
     return texto;
 }
 
@@ -90,6 +108,7 @@ std::string ServicoRotasVisilog::getRotasPer(const CredenciaisVisilog& credencia
 
     net::HttpOptions opcoes;
     opcoes.readTimeout = std::chrono::seconds(config_.tempoLeitura);
+    opcoes.totalTimeout = std::chrono::seconds(config_.tempoTotal);
     opcoes.caFile = config_.caFile;
     if (aguardando_)
         opcoes.onWait = [this] {

@@ -21,6 +21,15 @@ long long inteiro(const std::string& chave, const std::string& valor) {
     return n;
 }
 
+// A time in whole seconds, from 1 to an hour.
+int segundos(const std::string& chave, const std::string& valor) {
+    const long long n = inteiro(chave, valor);
+    if (n <= 0 || n > 3600)
+        throw Error("Configuração [visilog] " + chave + " inválida: \"" + valor +
+                    "\" (de 1 a 3600 segundos).");
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
 ConfiguracaoVisilog ConfiguracaoVisilog::daInstalacao(const IniFile& ini) {
@@ -31,13 +40,8 @@ ConfiguracaoVisilog ConfiguracaoVisilog::daInstalacao(const IniFile& ini) {
     if (auto v = ini.get(kSecao, "aut_conta")) c.conta = inteiro("aut_conta", *v);
     if (auto v = ini.get(kSecao, "aut_local")) c.local = text::trimText(*v);
     c.caFile = text::trimText(ini.value(kSecao, "ca_file"));
-    if (auto v = ini.get(kSecao, "tempo_leitura")) {
-        const long long segundos = inteiro("tempo_leitura", *v);
-        if (segundos <= 0 || segundos > 3600)
-            throw Error("Configuração [visilog] tempo_leitura inválida: \"" + *v +
-                        "\" (de 1 a 3600 segundos).");
-        c.tempoLeitura = static_cast<int>(segundos);
-    }
+    if (auto v = ini.get(kSecao, "tempo_leitura")) c.tempoLeitura = segundos("tempo_leitura", *v);
+    if (auto v = ini.get(kSecao, "tempo_total")) c.tempoTotal = segundos("tempo_total", *v);
     return c;
 }
 

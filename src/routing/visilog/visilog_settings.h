@@ -25,12 +25,15 @@ struct ConfiguracaoVisilog {
     std::string local = "001";
     // Extra certificate authority (PEM) for a server over https.
     std::string caFile;
-    // Longest wait for the answer, in seconds.
+    // Longest wait for the answer with nothing arriving, in seconds.
     int tempoLeitura = 60;
+    // Longest the whole call may take, in seconds: an answer that trickles in a few bytes
+    // at a time never trips the wait above.
+    int tempoTotal = 120;
 
     // Reads [visilog]: servidor, namespace, soap_action, aut_conta, aut_local, ca_file,
-    // tempo_leitura. Throws Error for a value that is not valid (aut_conta not a whole
-    // number, tempo_leitura not a positive number of seconds).
+    // tempo_leitura, tempo_total. Throws Error for a value that is not valid (aut_conta not a
+    // whole number, a time that is not from 1 to 3600 seconds).
     static ConfiguracaoVisilog daInstalacao(const IniFile& ini);
     // The same from the process's installation settings.
     static ConfiguracaoVisilog atual();

@@ -1,12 +1,14 @@
 #include "routing/visilog/visilog_spreadsheets.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <variant>
 
 #include "core/errors.h"
 #include "core/text/date_format.h"
 #include "core/text/fixed_width.h"
+#include "core/text/staged_file.h"
 #include "data/shared_routines.h"
 #include "office/spreadsheet_writer.h"
 #include "routing/export_folder.h"
@@ -121,35 +123,48 @@ remittance::ResultadoEscritor geraPlanilha(const DestinoPlanilha& d, const char*
         d.progress.hide();
         return std::nullopt;
     }
-    std::filesystem::path caminho;
+    // Alone, the workbook's temporary until it has its name; removed if it never gets it.
+    std::optional<text::StagedName> sozinho;
+    struct RemoveTemporario {
+        std::optional<text::StagedName>& s;
+        ~RemoveTemporario() {
+            std::error_code ec;
+            if (s) std::filesystem::remove(s->temporary, ec);
+        }
+    } removeTemporario{sozinho};
     std::string nome;
     try {
         d.progress.setLabel("...");
         d.progress.setMaximum(static_cast<int>(registros.size()));
         d.progress.repaint();
-        nome = prefixo + text::fileTimeStamp(data::DataHoraServidor(d.db)) + ".xls";
-        d.progress.setLabel("Gerando Arquivo " + nome + "...");
-        caminho = std::filesystem::path(d.pasta) / nome;
-        std::error_code ec;
-        if (std::filesystem::exists(caminho, ec) && !d.dialogs.confirm(kSobrescrever))
-            return std::nullopt;
-
-        // In an export run the workbook is saved under its temporary name, and gets its own
-        // with the recording of the orders.
-        std::string alvo = caminho.string();
-        if (d.arquivos.remessa) {
-            try {
-                std::filesystem::create_directories(d.pasta);
-                alvo = d.arquivos.remessa->reserveExact(d.pasta, nome).temporary;
-            } catch (const DatabaseError&) {
-                // The database could not take the file's row: the error below says why.
-                throw;
-            } catch (const std::exception&) {
-                d.dialogs.warning(kErroSalvar + caminho.string());
-                return std::nullopt;
+        // Two runs within one second share the time stamp: the later one's workbook takes
+        // the next free name (_1, _2, ...), as the other planners' files do, so a workbook
+        // whose orders were recorded as sent is never replaced.
+        const std::string base = prefixo + text::fileTimeStamp(data::DataHoraServidor(d.db));
+        text::StagedName reservado;
+        try {
+            std::filesystem::create_directories(d.pasta);
+            if (d.arquivos.remessa) {
+                reservado = d.arquivos.remessa->reserveUnique(d.pasta, base, ".xls");
+            } else {
+                reservado = text::reserveUniqueName(d.pasta, base, ".xls", text::createTemporary);
+                sozinho = reservado;
             }
+        } catch (const DatabaseError&) {
+            // The database could not take the file's row: the error below says why.
+            throw;
+        } catch (const std::exception&) {
+            d.dialogs.warning(kErroSalvar +
+                              (std::filesystem::path(d.pasta) / (base + ".xls")).string());
+            return std::nullopt;
         }
-        auto planilha = office::createSpreadsheetWriter(office::SpreadsheetFormat::Xls, alvo);
+        nome = std::filesystem::path(reservado.final).filename().string();
+        d.progress.setLabel("Gerando Arquivo " + nome + "...");
+
+        // In an export run the workbook gets its name with the recording of the orders;
+        // alone, once it is saved whole.
+        auto planilha =
+            office::createSpreadsheetWriter(office::SpreadsheetFormat::Xls, reservado.temporary);
         planilha->setSheetName(folha);
         for (size_t c = 0; c < N; ++c) {
             planilha->setColumnWidth(static_cast<int>(c), colunas[c].largura);
@@ -162,13 +177,15 @@ remittance::ResultadoEscritor geraPlanilha(const DestinoPlanilha& d, const char*
                               colunas[c]);
             d.progress.repaint();
         }
-        // Like the spreadsheet application's SaveAs, into a folder that must be reachable;
-        // a missing folder is created, as for the other planners' files.
         try {
-            std::filesystem::create_directories(d.pasta);
             planilha->save();
+            if (sozinho) {
+                text::publishStaged(*sozinho);
+                sozinho.reset();
+                if (d.arquivos.gerados) d.arquivos.gerados->push_back(reservado.final);
+            }
         } catch (const std::exception&) {
-            d.dialogs.warning(kErroSalvar + caminho.string());
+            d.dialogs.warning(kErroSalvar + reservado.final);
             return std::nullopt;
         }
     } catch (const std::exception& e) {

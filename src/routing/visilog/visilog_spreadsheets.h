@@ -5,9 +5,10 @@
 // record one row below, in list order.
 //
 // Each writer answers like every planner writer (writer_result.h): the bare file name, as the
-// integration rows record it, or nothing after it told the person why: no export folder, an
-// existing file the person would not replace, a workbook that could not be saved ("Erro ao Salvar o
-// arquivo no caminho ..."). A workbook appears under its name only once complete.
+// integration rows record it, or nothing after it told the person why: no export folder, a
+// workbook that could not be saved ("Erro ao Salvar o arquivo no caminho ..."). A workbook
+// appears under its name only once complete, and never replaces a file: when the name is
+// taken (two exports within one second) it gets "_1", "_2", ... before ".xls".
 #include <string>
 #include <vector>
 
@@ -29,8 +30,6 @@ inline constexpr const char* kFormatoData = "dd/mm/yyyy";
 
 inline constexpr const char* kFolhaPedidos = "Pedidos_xls";
 inline constexpr const char* kFolhaClientes = "Clientes_xls";
-inline constexpr const char* kSobrescrever =
-    "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?";
 inline constexpr const char* kErroSalvar = "Erro ao Salvar o arquivo no caminho ";
 
 // What a writer needs besides its records.
